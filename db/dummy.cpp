@@ -1,0 +1,1 @@
+// Holds the compiled database resources; no code of its own.

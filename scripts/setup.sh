@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing (nothing when all are there)
+# and builds everything into ./build. Used by run-demo.sh and test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(g++ make cmake pkg-config ccache qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
+          libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev libsqlite3-dev libzint-dev
+          libgtest-dev libbenchmark-dev unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
+          fonts-nanum zbar-tools socat poppler-utils xvfb xauth)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing missing packages: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"

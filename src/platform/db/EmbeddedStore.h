@@ -1,0 +1,28 @@
+#pragma once
+
+#include "DbConnection.h"
+#include "platform/Clock.h"
+
+#include <memory>
+
+namespace knit::db {
+
+struct EmbeddedOptions {
+    // How long a statement waits for a lock held by another process before it
+    // fails (milliseconds).
+    int busyTimeoutMs = 5000;
+};
+
+// Opens an existing embedded store read-write (WAL journal, synchronous
+// writes, bounded busy wait) and registers the database's own functions and
+// procedures on it. GETDATE() reads the given clock. A missing or unreadable
+// file throws DbError: opening never creates a store.
+std::shared_ptr<DbConnection> openEmbeddedStore(const QString& path, std::shared_ptr<const Clock> clock,
+                                                EmbeddedOptions options = {});
+
+// Creates a new store file holding the full schema (tables, keys, indexes,
+// triggers) and nothing else. Throws DbError when the file already exists or
+// cannot be written.
+void createEmbeddedStore(const QString& path);
+
+} // namespace knit::db

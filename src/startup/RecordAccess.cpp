@@ -1,0 +1,147 @@
+#include "RecordAccess.h"
+
+namespace knit {
+
+RecordAccess::~RecordAccess()
+{
+    if (m_transactionDepth > 0 && m_connection) {
+        QString ignored;
+        m_connection->rollback(&ignored);
+    }
+}
+
+void RecordAccess::SetConnection(std::shared_ptr<db::DbConnection> connection)
+{
+    m_connection = std::move(connection);
+}
+
+db::DbConnection& RecordAccess::connection()
+{
+    if (!m_connection)
+        throw DataAccessError(QStringLiteral("No database connection is attached."));
+    return *m_connection;
+}
+
+bool RecordAccess::OpenRecordset(const QString& sql, int, int)
+{
+    CloseRecordset();
+    db::ResultSet result;
+    QString error;
+    if (!connection().query(sql, result, &error)) {
+        m_lastError = error;
+        return false;
+    }
+    m_result = std::move(result);
+    m_row = 0;
+    m_open = true;
+    return true;
+}
+
+bool RecordAccess::OpenRecordset(const Statement& statement, int cursorType, int lockType)
+{
+    if (!statement.isValid()) {
+        CloseRecordset();
+        m_lastError = statement.invalidReason();
+        return false;
+    }
+    return OpenRecordset(statement.sql(), cursorType, lockType);
+}
+
+bool RecordAccess::IsEof() const
+{
+    return !m_open || m_row >= static_cast<int>(m_result.rows.size());
+}
+
+int RecordAccess::RecordCount() const
+{
+    return m_open ? static_cast<int>(m_result.rows.size()) : 0;
+}
+
+bool RecordAccess::MoveFirst()
+{
+    m_row = 0;
+    return m_open;
+}
+
+bool RecordAccess::MoveNext()
+{
+    if (IsEof())
+        return false;
+    ++m_row;
+    return true;
+}
+
+QString RecordAccess::FieldText(int index) const
+{
+    if (IsEof())
+        return {};
+    const QStringList& row = m_result.rows[static_cast<size_t>(m_row)];
+    if (index < 0 || index >= row.size())
+        throw DataAccessError(QStringLiteral("Item cannot be found in the collection (column %1 of %2).")
+                                  .arg(index).arg(row.size()));
+    return row[index];
+}
+
+bool RecordAccess::CloseRecordset()
+{
+    m_result = {};
+    m_row = 0;
+    m_open = false;
+    return true;
+}
+
+bool RecordAccess::Execute(const QString& sql)
+{
+    QString error;
+    if (!connection().execute(sql, &error)) {
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+bool RecordAccess::Execute(const Statement& statement)
+{
+    if (!statement.isValid()) {
+        m_lastError = statement.invalidReason();
+        return false;
+    }
+    return Execute(statement.sql());
+}
+
+void RecordAccess::BeginTrans()
+{
+    if (m_transactionDepth == 0) {
+        QString error;
+        if (!connection().begin(&error))
+            throw DataAccessError(error);
+    }
+    ++m_transactionDepth;
+}
+
+void RecordAccess::CommitTrans()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth > 0)
+        return;
+    QString error;
+    if (!connection().commit(&error)) {
+        // A commit that fails must not leave the transaction open.
+        QString ignored;
+        connection().rollback(&ignored);
+        throw DataAccessError(error);
+    }
+}
+
+void RecordAccess::RollbackTrans()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionDepth = 0;
+    QString error;
+    if (!connection().rollback(&error))
+        throw DataAccessError(error);
+}
+
+} // namespace knit

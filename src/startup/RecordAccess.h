@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Statement.h"
+#include "platform/db/DbConnection.h"
+
+#include <memory>
+
+namespace knit {
+
+class DataAccessError : public std::runtime_error {
+public:
+    explicit DataAccessError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Runs statements on the shared connection: one instance per window or per
+// routine call. A result set is read into memory when it opens, so
+// RecordCount is exact and MoveFirst works on every backend.
+//
+// Failures of statements come back as false (OpenRecordset, Execute); the
+// text is kept for lastError(). Reading a column that the result does not
+// have throws DataAccessError, which reaches the caller's error trap.
+//
+// Transactions belong to the connection. An instance that began a
+// transaction and goes away without committing rolls it back, so an
+// exception between BeginTrans and CommitTrans cannot leave it open.
+class RecordAccess {
+public:
+    RecordAccess() = default;
+    ~RecordAccess();
+    RecordAccess(const RecordAccess&) = delete;
+    RecordAccess& operator=(const RecordAccess&) = delete;
+
+    void SetConnection(std::shared_ptr<db::DbConnection> connection);
+
+    // The cursor options are accepted for the established calling form and
+    // do not change anything: every result is a static, in-memory set.
+    bool OpenRecordset(const QString& sql, int cursorType = 1, int lockType = 3);
+    bool OpenRecordset(const Statement& statement, int cursorType = 1, int lockType = 3);
+    bool IsEof() const;
+    int RecordCount() const;
+    bool MoveFirst();
+    bool MoveNext();
+    // The column's value in the current row; NULL as "". With no current
+    // row (end of the result, or no open result) it gives "".
+    QString FieldText(int index) const;
+    bool CloseRecordset();
+
+    bool Execute(const QString& sql);
+    bool Execute(const Statement& statement);
+
+    void BeginTrans();
+    // With no open transaction it succeeds and changes nothing.
+    void CommitTrans();
+    void RollbackTrans();
+
+    const QString& lastError() const { return m_lastError; }
+    int columnCount() const { return static_cast<int>(m_result.columns.size()); }
+
+private:
+    db::DbConnection& connection();
+
+    std::shared_ptr<db::DbConnection> m_connection;
+    db::ResultSet m_result;
+    int m_row = 0;
+    bool m_open = false;
+    int m_transactionDepth = 0;
+    QString m_lastError;
+};
+
+} // namespace knit
