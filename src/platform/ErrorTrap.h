@@ -1,0 +1,18 @@
+#pragma once
+
+#include "MessageService.h"
+
+#include <exception>
+#include <functional>
+
+namespace knit {
+
+// The standard box for an unexpected error inside a handler: exclamation
+// icon, title "자료 관리", the error's own text.
+Message generalErrorMessage(const QString& errorText);
+
+// Runs a handler's body and turns any exception into the standard error box,
+// so nothing escapes to the event loop. Returns false when the body threw.
+bool trapErrors(MessageService& messages, const std::function<void()>& body);
+
+} // namespace knit

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace knit {
+
+enum class MsgIcon { None, Information, Question, Exclamation, Critical };
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
+
+// One message box: what the operator reads and may answer.
+struct Message {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+
+    bool operator==(const Message&) const = default;
+};
+
+// Shows message boxes and returns the answer. Screens receive it through their
+// constructor, so tests answer Yes/No and read the boxes without a display.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual MsgAnswer show(const Message& message) = 0;
+};
+
+// Real, modal message boxes sized for a touch screen.
+class QtMessageService final : public MessageService {
+public:
+    explicit QtMessageService(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    MsgAnswer show(const Message& message) override;
+
+private:
+    QWidget* m_parent;
+};
+
+// Records every box and answers from a queue (then with the default answer):
+// the test double, also used where a program runs without anyone to answer.
+class RecordingMessageService final : public MessageService {
+public:
+    MsgAnswer show(const Message& message) override;
+
+    void queueAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
+    void setDefaultAnswer(MsgAnswer answer) { m_defaultAnswer = answer; }
+    const std::vector<Message>& shown() const { return m_shown; }
+    void clear() { m_shown.clear(); }
+    // Runs while a box is "open", e.g. to let a test look at the screen.
+    void setOnShow(std::function<void(const Message&)> f) { m_onShow = std::move(f); }
+
+private:
+    std::vector<Message> m_shown;
+    std::vector<MsgAnswer> m_answers;
+    MsgAnswer m_defaultAnswer = MsgAnswer::Yes;
+    std::function<void(const Message&)> m_onShow;
+};
+
+// The title that boxes without a title of their own carry: the program's name.
+QString programTitle();
+
+} // namespace knit
