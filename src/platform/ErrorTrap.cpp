@@ -9,6 +9,14 @@ Message generalErrorMessage(const QString& errorText)
     return {QStringLiteral("자료 관리"), errorText, MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
+Message serverErrorMessage()
+{
+    return {QStringLiteral("Server Error"),
+            QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\n"
+                           "Server not connected, please contact the administrator     "),
+            MsgIcon::Critical, MsgButtons::Ok};
+}
+
 bool trapErrors(MessageService& messages, const std::function<void()>& body)
 {
     try {

@@ -11,6 +11,10 @@ namespace knit {
 // icon, title "자료 관리", the error's own text.
 Message generalErrorMessage(const QString& errorText);
 
+// The floor terminal's box for a statement that the database rejected or a
+// query that could not be opened (Korean line, blank line, English line).
+Message serverErrorMessage();
+
 // Runs a handler's body and turns any exception into the standard error box,
 // so nothing escapes to the event loop. Returns false when the body threw.
 bool trapErrors(MessageService& messages, const std::function<void()>& body);
