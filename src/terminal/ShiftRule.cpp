@@ -1,0 +1,47 @@
+#include "ShiftRule.h"
+
+namespace knit {
+
+Shift shiftAt(const QDateTime& serverTime)
+{
+    const QDate date = serverTime.date();
+    const int hour = serverTime.time().hour();
+    if (hour < 6)
+        return {shiftlabel::Evening, QLatin1Char('V'), date.addDays(-1)};
+    if (hour < 14)
+        return {shiftlabel::Day, QLatin1Char('D'), date};
+    if (hour < 22)
+        return {shiftlabel::Night, QLatin1Char('N'), date};
+    return {shiftlabel::Evening, QLatin1Char('V'), date};
+}
+
+QChar dayGubunForLabel(const QString& label)
+{
+    if (label == shiftlabel::Day)
+        return QLatin1Char('D');
+    if (label == shiftlabel::Night)
+        return QLatin1Char('N');
+    return QLatin1Char('V');
+}
+
+QString labelForDayGubun(const QString& code)
+{
+    const QString c = code.trimmed();  // CHAR columns may come padded
+    if (c == QLatin1String("N"))
+        return shiftlabel::Night;
+    if (c == QLatin1String("V"))
+        return shiftlabel::Evening;
+    return shiftlabel::Day;
+}
+
+QString lblDateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString lblDate1Text(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy / MM / dd"));
+}
+
+} // namespace knit
