@@ -1,8 +1,10 @@
 #include "platform/ErrorTrap.h"
+#include "platform/VbColor.h"
 #include "platform/db/DbConnection.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
 #include "terminal/IdleClock.h"
+#include "terminal/MachineQuery.h"
 #include "terminal/ServerClock.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +210,110 @@ TEST(IdleClock, AnOperatorActionStartsTheCountAgain)
     for (int i = 1; i < 120; ++i)
         ASSERT_FALSE(idle.tick());
     EXPECT_TRUE(idle.tick());
+}
+
+// --------------------------------------------------------------------- colours
+
+TEST(VbColor, ConvertsBlueGreenRedAndSystemColours)
+{
+    EXPECT_EQ(VbColor(0x8080FF).toQColor(QPalette()), QColor(0xFF, 0x80, 0x80));
+    EXPECT_EQ(VbColor(0xC0).toQColor(QPalette()), QColor(0xC0, 0, 0));
+    EXPECT_EQ(VbColor(0x80FF).toQColor(QPalette()), QColor(0xFF, 0x80, 0));
+    EXPECT_EQ(colors::MachineUnselected.toQColor(QPalette()), QColor(0xEC, 0xEB, 0xD2));
+
+    QPalette pal;
+    pal.setColor(QPalette::ButtonText, QColor(1, 2, 3));
+    EXPECT_TRUE(colors::ButtonText.isSystem());
+    EXPECT_FALSE(colors::OverProduced.isSystem());
+    EXPECT_EQ(colors::ButtonText.toQColor(pal), QColor(1, 2, 3));
+}
+
+// ------------------------------------------------------------ machine selection
+
+TEST(MachineQuery, StatementForASection)
+{
+    const QString expected = QStringLiteral(
+        " SELECT \r\n"
+        " MACH_CODE, MACH_NAME AS MACH_NAME \r\n"
+        " From MK_MACHINE \r\n"
+        " WHERE USE_YN = 'Y' \r\n"
+        " AND FT_CODE = '03' \r\n"
+        " ORDER BY MACH_NAME \r\n");
+    EXPECT_EQ(machineQueryStatement(QStringLiteral("3")).sql(), expected);
+    EXPECT_EQ(machineQueryStatement(QStringLiteral(" 3 ")).sql(), expected);
+    EXPECT_TRUE(machineQueryStatement(QStringLiteral("12")).sql().contains(QStringLiteral("FT_CODE = '12' ")));
+    // Only two characters of the section reach the statement, quoted safely.
+    EXPECT_TRUE(machineQueryStatement(QStringLiteral("x'")).sql().contains(QStringLiteral("FT_CODE = 'x''' ")));
+}
+
+namespace {
+
+std::vector<QStringList> machines(int n)
+{
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')),
+                        QStringLiteral("%1호기").arg(i, 3, 10, QLatin1Char('0'))});
+    return rows;
+}
+
+} // namespace
+
+TEST(MachineQuery, FillsUpToSeventyButtonsAndReportsTheRest)
+{
+    struct Case { int rows; size_t shown; QString error; };
+    const Case cases[] = {
+        {0, 0, QString()},
+        {1, 1, QString()},
+        {70, 70, QString()},
+        {71, 70, QStringLiteral("Control array element 71 doesn't exist.")},
+        {95, 70, QStringLiteral("Control array element 71 doesn't exist.")},
+    };
+    for (const Case& c : cases) {
+        auto conn = std::make_shared<FakeConnection>();
+        conn->answerRows(machines(c.rows));
+        RecordAccess db;
+        db.SetConnection(conn);
+        const MachineList list = fnMachineQuery(db, QStringLiteral("2"));
+        EXPECT_TRUE(list.ok);
+        ASSERT_EQ(list.machines.size(), c.shown) << c.rows;
+        EXPECT_EQ(list.overflowError, c.error) << c.rows;
+        if (c.shown > 0) {
+            EXPECT_EQ(list.machines.front(), (MachineButton{QStringLiteral("M001"), QStringLiteral("001호기")}));
+            EXPECT_EQ(list.machines.back().code, QStringLiteral("M%1").arg(c.shown, 3, 10, QLatin1Char('0')));
+        }
+        EXPECT_EQ(db.RecordCount(), 0) << "result closed";
+    }
+}
+
+TEST(MachineQuery, ARejectedStatementIsReportedAsServerError)
+{
+    auto conn = std::make_shared<FakeConnection>();
+    conn->rejects = true;
+    RecordAccess db;
+    db.SetConnection(conn);
+    const MachineList list = fnMachineQuery(db, QStringLiteral("1"));
+    EXPECT_FALSE(list.ok);
+    EXPECT_TRUE(list.machines.empty());
+}
+
+TEST(MachineQuery, ButtonsFillColumnsTopToBottom)
+{
+    struct Case { int j; int column; int row; int left; int top; };
+    const Case cases[] = {
+        {1, 0, 0, 30, 990},      {10, 0, 9, 30, 990 + 9 * 720}, {11, 1, 0, 1035, 990},
+        {30, 2, 9, 2040, 7470},  {31, 3, 0, 11370, 990},        {61, 6, 0, 14385, 990},
+        {70, 6, 9, 14385, 7470},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(machineColumn(c.j), c.column) << c.j;
+        EXPECT_EQ(machineRow(c.j), c.row) << c.j;
+        EXPECT_EQ(machineButtonRect(c.j), QRect(c.left, c.top, 945, 705)) << c.j;
+    }
+    // The blocks mirror each other and keep clear of the central panels.
+    for (int col = 0; col < 3; ++col)
+        EXPECT_EQ(MachineColumnLeft[col] + MachineColumnLeft[6 - col] + 945, 15360) << col;
+    EXPECT_LT(machineButtonRect(21).right(), 3070);
+    EXPECT_THROW(machineButtonRect(71), std::out_of_range);
+    EXPECT_THROW(machineButtonRect(0), std::out_of_range);
 }
