@@ -1,0 +1,134 @@
+#include "SpreadGrid.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace knit::ui {
+
+SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_font.points = 12;
+    setFont(m_font.applyTo(font()));
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit cellTouched(row + 1, col + 1); });
+}
+
+void SpreadGrid::setMaxRows(int rows)
+{
+    setRowCount(std::max(0, rows));
+}
+
+void SpreadGrid::setMaxCols(int cols)
+{
+    setColumnCount(std::max(0, cols));
+    m_widthTwips.resize(static_cast<size_t>(std::max(0, cols)), 0);
+}
+
+QString SpreadGrid::cellText(int row, int col) const
+{
+    const QTableWidgetItem* it = item(row - 1, col - 1);
+    return it ? it->text() : QString();
+}
+
+void SpreadGrid::setCellText(int row, int col, const QString& text)
+{
+    if (row < 1 || col < 1 || row > rowCount() || col > columnCount())
+        return;
+    if (QTableWidgetItem* it = item(row - 1, col - 1))
+        it->setText(text);
+    else
+        setItem(row - 1, col - 1, new QTableWidgetItem(text));
+}
+
+void SpreadGrid::setRowTexts(int row, const QStringList& values)
+{
+    for (int c = 0; c < values.size(); ++c)
+        setCellText(row, c + 1, values[c]);
+}
+
+void SpreadGrid::setHeaderText(int col, const QString& text)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+}
+
+QString SpreadGrid::headerText(int col) const
+{
+    const QTableWidgetItem* it = horizontalHeaderItem(col - 1);
+    return it ? it->text() : QString();
+}
+
+int SpreadGrid::activeRow() const
+{
+    return currentRow() + 1;
+}
+
+int SpreadGrid::activeCol() const
+{
+    return currentColumn() + 1;
+}
+
+void SpreadGrid::setActiveCell(int row, int col)
+{
+    setCurrentCell(row - 1, col - 1);
+}
+
+int SpreadGrid::leftColumn() const
+{
+    return columnAt(0) + 1;
+}
+
+void SpreadGrid::setLeftColumn(int col)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    horizontalScrollBar()->setValue(columnViewportPosition(col - 1) + horizontalOffset());
+}
+
+void SpreadGrid::setColWidthTwips(int col, int twips)
+{
+    if (col < 1 || col > columnCount())
+        return;
+    m_widthTwips[static_cast<size_t>(col - 1)] = twips;
+    setColumnWidth(col - 1, static_cast<int>(std::lround(twips * m_font.pixelsPerTwip)));
+}
+
+int SpreadGrid::colWidthTwips(int col) const
+{
+    if (col < 1 || col > columnCount())
+        return 0;
+    return m_widthTwips[static_cast<size_t>(col - 1)];
+}
+
+void SpreadGrid::applyColumnWidths()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const int t = m_widthTwips[static_cast<size_t>(c)];
+        if (t > 0)
+            setColumnWidth(c, static_cast<int>(std::lround(t * m_font.pixelsPerTwip)));
+    }
+}
+
+void SpreadGrid::setFontSize(double points)
+{
+    m_font.points = points;
+    setFont(m_font.applyTo(font()));
+}
+
+void SpreadGrid::setPixelsPerTwip(double pixelsPerTwip)
+{
+    if (m_font.pixelsPerTwip == pixelsPerTwip)
+        return;
+    m_font.pixelsPerTwip = pixelsPerTwip;
+    setFont(m_font.applyTo(font()));
+    applyColumnWidths();
+}
+
+} // namespace knit::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TwipLayout.h"
+
+#include <QTableWidget>
+
+namespace knit::ui {
+
+// The grid of the floor terminal's lists and hidden order rows. Rows and
+// columns are numbered from 1, as the screens count them; cells hold text.
+// Painting can be switched off while a screen fills many cells.
+class SpreadGrid : public QTableWidget, public TwipScaled {
+    Q_OBJECT
+public:
+    explicit SpreadGrid(QWidget* parent = nullptr);
+
+    int maxRows() const { return rowCount(); }
+    void setMaxRows(int rows);
+    int maxCols() const { return columnCount(); }
+    void setMaxCols(int cols);
+
+    // "" for a cell outside the grid or never written.
+    QString cellText(int row, int col) const;
+    // Writing outside the grid is ignored, as the grid control did.
+    void setCellText(int row, int col, const QString& text);
+    // One whole row at once: values[0] goes to column 1.
+    void setRowTexts(int row, const QStringList& values);
+
+    void setHeaderText(int col, const QString& text);
+    QString headerText(int col) const;
+
+    int activeRow() const;
+    int activeCol() const;
+    void setActiveCell(int row, int col);
+
+    int leftColumn() const;
+    void setLeftColumn(int col);
+
+    void setRedraw(bool on) { setUpdatesEnabled(on); }
+    bool redraw() const { return updatesEnabled(); }
+
+    // Column width in twips at the design scale.
+    void setColWidthTwips(int col, int twips);
+    int colWidthTwips(int col) const;
+    void setColHidden(int col, bool hidden) { setColumnHidden(col - 1, hidden); }
+    bool colHidden(int col) const { return isColumnHidden(col - 1); }
+
+    void setFontSize(double points);
+    void setPixelsPerTwip(double pixelsPerTwip) override;
+
+signals:
+    // A touch on a cell, 1-based.
+    void cellTouched(int row, int col);
+
+private:
+    void applyColumnWidths();
+
+    ScaledFont m_font;
+    std::vector<int> m_widthTwips; // 0 = default
+};
+
+} // namespace knit::ui

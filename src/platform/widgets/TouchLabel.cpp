@@ -1,0 +1,133 @@
+#include "TouchLabel.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace knit::ui {
+
+TouchLabel::TouchLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    applyPalette();
+    applyFont();
+}
+
+TouchLabel::TouchLabel(const QString& caption, QWidget* parent) : TouchLabel(parent)
+{
+    setCaption(caption);
+}
+
+void TouchLabel::setCaption(const QString& caption)
+{
+    if (m_caption == caption && !text().isNull())
+        return;
+    m_caption = caption;
+    QString shown = caption;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setText(shown);
+    fitWidth();
+}
+
+void TouchLabel::setBackColor(const QColor& color)
+{
+    m_back = color;
+    applyPalette();
+}
+
+void TouchLabel::setForeColor(const QColor& color)
+{
+    m_fore = color;
+    applyPalette();
+}
+
+void TouchLabel::applyPalette()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, m_fore);
+    p.setColor(QPalette::Text, m_fore);
+    if (m_back.isValid())
+        p.setColor(QPalette::Window, m_back);
+    setAutoFillBackground(m_back.isValid());
+    setPalette(p);
+}
+
+void TouchLabel::setFontSize(double points)
+{
+    m_font.points = points;
+    applyFont();
+}
+
+void TouchLabel::setFontBold(bool bold)
+{
+    m_font.bold = bold;
+    applyFont();
+}
+
+void TouchLabel::applyFont()
+{
+    setFont(m_font.applyTo(font()));
+    fitWidth();
+}
+
+void TouchLabel::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    setWordWrap(!on);
+    fitWidth();
+}
+
+int TouchLabel::captionWidthTwips() const
+{
+    const QFontMetricsF metrics(m_font.designFont(font()));
+    double widest = 0;
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return static_cast<int>(std::ceil(widest * TwipsPerPixelAt96Dpi));
+}
+
+void TouchLabel::fitWidth()
+{
+    if (!m_autoSize)
+        return;
+    if (TwipLayout* layout = TwipLayout::placing(this)) {
+        const QRect r = layout->twipRect(this);
+        if (r.isValid())
+            layout->resizeTo(this, captionWidthTwips(), r.height());
+    }
+}
+
+void TouchLabel::setPixelsPerTwip(double pixelsPerTwip)
+{
+    if (m_font.pixelsPerTwip == pixelsPerTwip)
+        return;
+    m_font.pixelsPerTwip = pixelsPerTwip;
+    setFont(m_font.applyTo(font()));
+}
+
+void TouchLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    event->accept();
+}
+
+void TouchLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+void TouchLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    event->accept();
+}
+
+} // namespace knit::ui
