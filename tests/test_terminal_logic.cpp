@@ -5,6 +5,8 @@
 #include "terminal/FormState.h"
 #include "terminal/IdleClock.h"
 #include "terminal/MachineQuery.h"
+#include "terminal/OrderBoardQuery.h"
+#include "terminal/OrderPanelModel.h"
 #include "terminal/ServerClock.h"
 
 #include <gtest/gtest.h>
@@ -316,4 +318,211 @@ TEST(MachineQuery, ButtonsFillColumnsTopToBottom)
     EXPECT_LT(machineButtonRect(21).right(), 3070);
     EXPECT_THROW(machineButtonRect(71), std::out_of_range);
     EXPECT_THROW(machineButtonRect(0), std::out_of_range);
+}
+
+// ------------------------------------------------------------------ order board
+
+TEST(OrderBoardQuery, StatementAsTheServerReceivesIt)
+{
+    const QString expected = QStringLiteral(
+        " SELECT A.NAME_NO,  '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(H.STYLE_NO, '') + ' ' + ISNULL(G.WS_NAME, '') + '(' + I.CLASS_NAME  + ')' + ' - ' +  ISNULL(J.GUBUN_NAME, '') ELSE Y.WS_NAME + ' - ' +  ISNULL(C.GUBUN_NAME, '')  END SNAME,  CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(G.ORDER_KG, 0) ELSE  ISNULL(B.ORDER_KG, 0) END AS ORDER_KG, \r\n"
+        " A.LOT_NO,  isnull(X.WEIGHT, 0) as weight,  E.FT_CODE, A.MACH_CODE, Z.STYLE_NO, A.COM_CODE,  CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME + '(' + I.CLASS_NAME  + ')' ELSE Y.WS_NAME END AS WS_NAME, A.NAME_NO,  B.DAY_GUBUN, A.SERL, B.TG_CODE, A.CHIM_SU, B.TGT_RPM, B.RPM, B.THIS_COUNT,  A.UNITCOUNT, A.ROLL_KG, B.ROLL_CNT, A.WORK_TIME, A.CHG_RATE, B.ORDER_DATE,  B.ORDER_ID, B.WORK_ID, B.MACH_STATUS, D.EMP_KNAME, E.MACH_NAME, F.SNAME, \r\n"
+        " C.GUBUN_NAME, DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, '')) as Title,  ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11),  DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, ''))) + ' KG]' AS SNAME1 \r\n"
+        ", A.PO_NO, A.WS_SERL, A.SMP_NO, ISNULL(A.BODY_GUBUN, '') AS BODY_GUBUN, A.PASS_COM From MK_ROLL_ORDER A  LEFT OUTER JOIN MK_DAY_ORDER B ON  A.MACH_CODE = B.MACH_CODE And A.PO_NO = B.PO_NO  AND A.COM_CODE = B.COM_CODE AND A.WS_SERL = B.WS_SERL  AND A.NAME_NO = B.NAME_NO AND A.SERL = B.ORD_SERL  AND B.ORDER_DATE = '2026/03/10'  AND B.DAY_GUBUN = 'N' \r\n"
+        " INNER JOIN MK_JSTYLE Z ON A.PO_NO = Z.PO_NO AND A.COM_CODE = Z.COM_CODE  LEFT OUTER JOIN MK_WORKSHEET Y ON A.PO_NO = Y.PO_NO AND A.COM_CODE = Y.COM_CODE AND A.WS_SERL = Y.WS_SERL  LEFT OUTER JOIN MK_WS_PATTERN C  ON A.PO_NO = C.PO_NO AND A.COM_CODE = C.COM_CODE  AND A.WS_SERL = C.WS_SERL AND A.NAME_NO = C.NAME_NO  LEFT OUTER JOIN  ( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT          From MK_DAYMAKE_MAIN          GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN) X  ON B.ORDER_DATE = X.JOB_DATE AND B.MACH_CODE = X.MACH_CODE    AND B.ORD_SERL = X.ORD_SERL AND B.DAY_GUBUN = X.DAY_GUBUN LEFT OUTER JOIN TCFUSER D ON B.WORK_ID = D.EMP_CODE  LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE  LEFT OUTER JOIN TSL15 F ON A.COM_CODE = F.CODE  LEFT OUTER JOIN SMP_REQ G ON A.SMP_NO = G.SMP_NO AND A.BODY_GUBUN = G.BODY_GUBUN AND A.NAME_NO = G.SERL\r\n"
+        " LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO LEFT OUTER JOIN TCF011 I ON I.UPMUGU_CODE = '30' AND I.BULRU_CODE = '20' AND I.CLASS_CODE = G.BODY_GUBUN \r\n"
+        " LEFT OUTER JOIN SMP_PATTERN J ON A.SMP_NO = J.SMP_NO AND A.BODY_GUBUN = J.BODY_GUBUN AND A.NAME_NO = J.SERL \r\n"
+        " WHERE E.FT_CODE = '02' AND A.MACH_CODE =  'K-07'  AND (A.HIDE_YN IS NULL OR A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y')  ORDER BY A.INS_DATE \r\n");
+
+    const Statement s = orderBoardStatement(QStringLiteral(" 2026/03/10 "), shiftlabel::Night, QStringLiteral("02"),
+                                            QStringLiteral(" K-07 "));
+    ASSERT_TRUE(s.isValid());
+    EXPECT_EQ(s.sql(), expected);
+    // Sent as built: no padding to a fixed length.
+    EXPECT_FALSE(s.sql().endsWith(QLatin1Char(' ')));
+}
+
+TEST(OrderBoardQuery, ShiftConditionFollowsTheShownLabel)
+{
+    struct Case { QString label; const char* condition; };
+    const Case cases[] = {
+        {shiftlabel::Day, " AND B.DAY_GUBUN = 'D' \r\n"},
+        {shiftlabel::Night, " AND B.DAY_GUBUN = 'N' \r\n"},
+        {shiftlabel::Evening, " AND B.DAY_GUBUN = 'V' \r\n"},
+        {QString(), " AND B.DAY_GUBUN = 'V' \r\n"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = orderBoardStatement(QStringLiteral("2026/03/10"), c.label, QStringLiteral("01"),
+                                                QStringLiteral("K1")).sql();
+        EXPECT_TRUE(sql.contains(QStringLiteral(" AND B.ORDER_DATE = '2026/03/10' ") + QString::fromUtf8(c.condition)))
+            << c.label.toStdString();
+        EXPECT_EQ(sql.count(QStringLiteral("B.DAY_GUBUN = '")), 1);
+    }
+}
+
+TEST(OrderBoardQuery, QuotesInValuesStayInsideTheirLiterals)
+{
+    const QString sql = orderBoardStatement(QStringLiteral("2026/03/10' OR '1'='1"), shiftlabel::Day,
+                                            QStringLiteral("01' --"), QStringLiteral(" K'7; DELETE FROM MK_DAYMAKE -- "))
+                            .sql();
+    EXPECT_TRUE(sql.contains(QStringLiteral(" AND B.ORDER_DATE = '2026/03/10'' OR ''1''=''1' ")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" WHERE E.FT_CODE = '01'' --' AND A.MACH_CODE =  'K''7; DELETE FROM MK_DAYMAKE --'  AND (A.HIDE_YN")));
+}
+
+namespace {
+
+// A board row with the columns a panel reads; the others carry their number.
+QStringList boardRow(const QString& fabric, const QString& orderKg, const QString& lot, const QString& weight,
+                     const QString& worker = QStringLiteral("홍길동"), const QString& title = QStringLiteral("-12.5"),
+                     const QString& note = QStringLiteral(" [생산잔량 : -12.5 KG]"))
+{
+    QStringList row;
+    for (int c = 1; c <= OrderBoardColumnCount; ++c)
+        row << QStringLiteral("c%1").arg(c);
+    row[1] = fabric;
+    row[2] = orderKg;
+    row[3] = lot;
+    row[4] = weight;
+    row[27] = worker;
+    row[31] = title;
+    row[32] = note;
+    return row;
+}
+
+} // namespace
+
+TEST(OrderBoardQuery, ReadsEveryRowWithItsThirtyEightColumns)
+{
+    auto conn = std::make_shared<FakeConnection>();
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows.push_back(boardRow(QStringLiteral("F%1").arg(i), QStringLiteral("100"), QStringLiteral("L%1").arg(i),
+                                QStringLiteral("0")));
+    conn->answerRows(rows);
+    RecordAccess db;
+    db.SetConnection(conn);
+    const Statement st = orderBoardStatement(QStringLiteral("2026/03/10"), shiftlabel::Day, QStringLiteral("01"),
+                                             QStringLiteral("K1"));
+    const OrderBoardResult board = readOrderBoard(db, st);
+    EXPECT_TRUE(board.ok);
+    EXPECT_EQ(conn->lastSql, st.sql());
+    ASSERT_EQ(board.rows.size(), 7u);  // all rows for SS, not only the five panels
+    EXPECT_EQ(board.rows[6], rows[6]);
+
+    conn->answerRows({});
+    EXPECT_TRUE(readOrderBoard(db, st).ok);
+    EXPECT_TRUE(readOrderBoard(db, st).rows.empty());
+
+    conn->answerRows({{QStringLiteral("too"), QStringLiteral("short")}});
+    EXPECT_THROW(readOrderBoard(db, st), DataAccessError);
+
+    conn->rejects = true;
+    EXPECT_FALSE(readOrderBoard(db, st).ok);
+}
+
+TEST(OrderBoardQuery, NoScheduleWarning)
+{
+    const Message m = noScheduleMessage();
+    EXPECT_EQ(m.title, QStringLiteral("Warning"));
+    EXPECT_EQ(m.text, QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "));
+    EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(m.buttons, MsgButtons::Ok);
+}
+
+// ----------------------------------------------------------------- order panels
+
+TEST(OrderPanelModel, EndButtonColoursAndWeights)
+{
+    struct Case {
+        const char* what;
+        int rowCount;
+        const char *orderKg, *weight, *title;
+        bool endVisible;
+        VbColor endColour, orderColour;
+        const char *targets, *made, *missing;
+        VbColor targetsColour, madeColour, missingColour;
+    };
+    using namespace ordercolors;
+    const VbColor Text = colors::ButtonText;
+    const Case cases[] = {
+        {"lone open order", 1, "250", "120.5", "-129.5", false, Normal, Normal, "250.00", "120.50", "129.50", Text, Text, MissingOpen},
+        {"lone order reached exactly", 1, "250.00", "250", "0", true, Marked, Normal, "250.00", "250.00", "0.00", Text, Text, MissingDone},
+        {"one of five, open", 5, "80", "0", "-80", true, Normal, Normal, "80.00", "0.00", "80.00", Text, Grey, MissingOpen},
+        {"over-produced", 7, "100", "112.345", "12.345", true, Marked, Marked, "100.00", "112.35", "-12.35", Text, Text, MissingDone},
+        {"no day order: zero ordered", 2, "0", "0", "", true, Marked, Normal, "0.00", "0.00", "0.00", Grey, Grey, MissingDone},
+        // shown as "0.00", so treated as reached: the operator never sees an open "0.00"
+        {"remaining below a hundredth", 1, "10", "9.999", "0.001", true, Marked, Marked, "10.00", "10.00", "0.00", Text, Text, MissingDone},
+        {"halves round away from zero", 3, "1.005", "0.125", "-1", true, Normal, Normal, "1.01", "0.13", "0.88", Text, Text, MissingOpen},
+        {"negative order", 3, "-5", "0", "-5", true, Marked, Normal, "-5.00", "0.00", "-5.00", Grey, Grey, MissingDone},
+    };
+    for (const Case& c : cases) {
+        const OrderPanel p = orderPanelFor(boardRow(QStringLiteral("F"), QString::fromUtf8(c.orderKg), QStringLiteral("L"),
+                                                    QString::fromUtf8(c.weight), QStringLiteral("홍길동"),
+                                                    QString::fromUtf8(c.title)),
+                                           c.rowCount);
+        EXPECT_EQ(p.endVisible, c.endVisible) << c.what;
+        EXPECT_EQ(p.endColour, c.endColour) << c.what;
+        EXPECT_EQ(p.orderColour, c.orderColour) << c.what;
+        EXPECT_EQ(p.targets, QString::fromUtf8(c.targets)) << c.what;
+        EXPECT_EQ(p.made, QString::fromUtf8(c.made)) << c.what;
+        EXPECT_EQ(p.missing, QString::fromUtf8(c.missing)) << c.what;
+        EXPECT_EQ(p.targetsColour, c.targetsColour) << c.what;
+        EXPECT_EQ(p.madeColour, c.madeColour) << c.what;
+        EXPECT_EQ(p.missingColour, c.missingColour) << c.what;
+    }
+}
+
+TEST(OrderPanelModel, CaptionFontSizeByLengthBeforeTheNote)
+{
+    // The lot part "\r\n     LOT NO : " + lot is 16 + lot characters.
+    struct Case { int captionLength; int points; };
+    const Case cases[] = {{60, 12}, {68, 12}, {69, 11}, {77, 11}, {78, 10}, {86, 10}, {87, 9}, {95, 9}, {96, 8}, {140, 8}};
+    for (const Case& c : cases) {
+        const QString lot = QStringLiteral("LOT-1");
+        const QString fabric = QStringLiteral("[샘플] ") + QString(c.captionLength - 16 - lot.size() - 5, QLatin1Char('x'));
+        const QString note = QStringLiteral(" [생산잔량 : -3 KG]");
+        const OrderPanel p = orderPanelFor(boardRow(fabric, QStringLiteral("1"), lot, QStringLiteral("0"),
+                                                    QStringLiteral("W"), QStringLiteral("-3"), note), 2);
+        const QString before = fabric + QStringLiteral("\r\n     LOT NO : ") + lot;
+        ASSERT_EQ(before.size(), c.captionLength);
+        EXPECT_EQ(p.orderFontPoints, c.points) << c.captionLength;
+        EXPECT_EQ(p.orderCaption, before + QStringLiteral("   ") + note);
+    }
+}
+
+TEST(OrderPanelModel, WorkerIsTrimmed)
+{
+    const OrderPanel p = orderPanelFor(boardRow(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("L"),
+                                                QStringLiteral("0"), QStringLiteral("  김철수  ")), 2);
+    EXPECT_EQ(p.worker, QStringLiteral("김철수"));
+    const OrderPanel none = orderPanelFor(boardRow(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("L"),
+                                                   QStringLiteral("0"), QString()), 2);
+    EXPECT_EQ(none.worker, QString());
+}
+
+TEST(OrderPanelModel, ARowThatIsNoNumberRaisesAnError)
+{
+    struct Case { int column; const char* text; };
+    const Case cases[] = {{3, "abc"}, {5, "12,5"}, {32, "n/a"}, {3, "1.2.3"}, {5, "inf"}};
+    for (const Case& c : cases) {
+        QStringList row = boardRow(QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("L"), QStringLiteral("0"));
+        row[c.column - 1] = QString::fromUtf8(c.text);
+        try {
+            orderPanelFor(row, 2);
+            ADD_FAILURE() << c.text << " accepted";
+        } catch (const OrderRowError& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("column %1").arg(c.column)), -1) << e.what();
+        }
+    }
+    EXPECT_THROW(orderPanelFor(QStringList{QStringLiteral("1"), QStringLiteral("2")}, 1), OrderRowError);
+}
+
+TEST(OrderPanelModel, TwoDecimalFormat)
+{
+    struct Case { double v; const char* text; };
+    const Case cases[] = {{0, "0.00"}, {-0.0, "0.00"}, {-0.004, "0.00"}, {0.005, "0.01"}, {2.675, "2.68"}, {1234567.891, "1234567.89"},
+                          {-3.14159, "-3.14"}, {99.995, "100.00"}, {0.1 + 0.2, "0.30"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(formatTwoDecimals(c.v), QString::fromUtf8(c.text)) << c.v;
 }
