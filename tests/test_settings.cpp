@@ -1,0 +1,409 @@
+// The settings data file: its field rules, the codec, item slicing, and the
+// writer whose files must read back exactly.
+#include "startup/SettingsCodec.h"
+#include "startup/SettingsStore.h"
+#include "startup/SettingsWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace knit;
+
+namespace {
+
+// Points the system directory at a fresh temporary folder for one test.
+class SettingsFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_saved = qgetenv("KNITFLOOR_SYSTEM_DIR");
+        qputenv("KNITFLOOR_SYSTEM_DIR", m_dir.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        if (m_saved.isNull())
+            qunsetenv("KNITFLOOR_SYSTEM_DIR");
+        else
+            qputenv("KNITFLOOR_SYSTEM_DIR", m_saved);
+    }
+
+    QString filePath() const { return m_dir.filePath(QStringLiteral("ZELCONF_VIET.DAT")); }
+
+    void writeRaw(const QByteArray& content) const
+    {
+        QFile f(filePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+
+    void write(const SettingsRecord& record) const
+    {
+        QString error;
+        ASSERT_TRUE(writeSettingsFile(filePath(), record, &error)) << error.toStdString();
+    }
+
+    // Every item as the terminal reads it back.
+    static SettingsRecord readBack()
+    {
+        SettingsRecord r;
+        r.flag = fnConfigItem(ConfigItem::Flag);
+        r.server = fnConfigItem(ConfigItem::Server);
+        r.userId = fnConfigItem(ConfigItem::UserId);
+        r.password = fnConfigItem(ConfigItem::Password);
+        r.database = fnConfigItem(ConfigItem::Database);
+        r.exitCode = fnConfigItem(ConfigItem::ExitCode);
+        return r;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+std::string show(const SettingsRecord& r)
+{
+    return QStringList{r.flag, r.server, r.userId, r.password, r.database, r.exitCode}
+        .join(QStringLiteral("|"))
+        .toStdString();
+}
+
+void expectSame(const SettingsRecord& expected, const SettingsRecord& actual)
+{
+    EXPECT_EQ(actual.flag, expected.flag) << show(expected);
+    EXPECT_EQ(actual.server, expected.server) << show(expected);
+    EXPECT_EQ(actual.userId, expected.userId) << show(expected);
+    EXPECT_EQ(actual.password, expected.password) << show(expected);
+    EXPECT_EQ(actual.database, expected.database) << show(expected);
+    EXPECT_EQ(actual.exitCode, expected.exitCode) << show(expected);
+}
+
+// Encoded text as file content, written independently of the writer: a tab
+// before, between and after all characters keeps every field edge away from
+// blanks and quotes, and the decoder drops the tabs.
+QByteArray tabbed(const QString& encoded)
+{
+    QByteArray out = "\t";
+    for (const QChar ch : encoded) {
+        out.append(static_cast<char>(ch.unicode()));
+        out.append('\t');
+    }
+    return out;
+}
+
+QString joined(const QByteArray& content)
+{
+    return joinConfigFields(readConfigFields(content));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- field rules
+
+TEST(SettingsFields, SplitTrimAndJoinLikeTheDelimitedFieldFormat)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString expected;
+    };
+    const QString x255(255, QLatin1Char('x'));
+    const Case cases[] = {
+        {"one field", "abc", "abc"},
+        {"comma separates", "ab,cd", "ab,cd"},
+        {"CR LF separates", "ab\r\ncd", "ab,cd"},
+        {"LF separates", "ab\ncd", "ab,cd"},
+        {"CR separates", "ab\rcd", "ab,cd"},
+        {"blanks around fields are trimmed", "  ab  ,  cd  ", "ab,cd"},
+        {"quoted field keeps its comma", "\"a,b\",c", "a,b,c"},
+        {"quoted field is trimmed too", "\" ab \"", "ab"},
+        {"text after the closing quote is dropped", "\"ab\"xyz,cd", "ab,cd"},
+        {"quote inside an unquoted field is kept", "a\"b,c", "a\"b,c"},
+        {"unterminated quote runs to the end", "\"abc", "abc"},
+        {"empty middle field keeps its comma", "ab,,cd", "ab,,cd"},
+        {"blank line is an empty field", "ab\r\n\r\ncd", "ab,,cd"},
+        {"leading empty field adds no comma", ",ab", "ab"},
+        {"trailing line end starts no field", "ab\r\n", "ab"},
+        {"trailing comma starts no field", "ab,", "ab"},
+        {"tabs are not blanks", "\tab\t, cd", "\tab\t,cd"},
+        {"long field is cut to 255", QByteArray(300, 'x') + ",y", x255 + ",y"},
+        {"cut comes before trimming", QByteArray(254, 'x') + "  z", QString(254, QLatin1Char('x'))},
+        {"empty content", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(joined(c.content), c.expected) << c.name;
+}
+
+// ---------------------------------------------------------------- codec
+
+// A file written today must read on every later version and platform: the
+// codec (key, seed constants, alphabet, generator) is pinned here.
+TEST(SettingsCodec, IsStableAcrossVersions)
+{
+    EXPECT_EQ(fnCodecSeed(QString::fromLatin1(codec::Key)), 62449902u);
+    EXPECT_EQ(encodeText(QStringLiteral("Xmill-sql01 knit")), QStringLiteral("2V:u(c_;:UP3RSeH"));
+}
+
+TEST(SettingsCodec, GeneratorRestartsFromItsFixedState)
+{
+    CodecRandom a;
+    a.seed(12345);
+    std::vector<double> first;
+    for (int i = 0; i < 100; ++i) {
+        const double r = a.next();
+        ASSERT_GE(r, 0.0);
+        ASSERT_LT(r, 1.0);
+        first.push_back(r);
+    }
+    a.reset();
+    a.seed(12345);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.next(), first[static_cast<size_t>(i)]);
+}
+
+TEST(SettingsCodec, CharactersOutsideTheAlphabetAreSkippedWithoutUsingAValue)
+{
+    const QString plain = QStringLiteral("Server,\"x\" ~ 1433");
+    const QString encoded = encodeText(plain);
+    ASSERT_EQ(fnDecodeText(encoded), plain);
+
+    const QString outside[] = {QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("\x7f"),
+                               QStringLiteral("\x01"), QString(QChar(0xE9)), QStringLiteral("한글")};
+    for (const QString& o : outside) {
+        for (qsizetype at : {qsizetype(0), qsizetype(1), encoded.size() / 2, encoded.size()}) {
+            QString mixed = encoded;
+            mixed.insert(at, o);
+            EXPECT_EQ(fnDecodeText(mixed), plain) << "inserted at " << at;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+TEST(SettingsItems, SlicesAndTrimsTheDecodedRecord)
+{
+    const QString full = QStringLiteral(" ") + QStringLiteral("  srv  ").leftJustified(30) + QString(30, QLatin1Char('u'))
+                         + QStringLiteral("p w").leftJustified(30) + QStringLiteral("db").leftJustified(30)
+                         + QStringLiteral("  42");
+    struct Case {
+        const char* name;
+        QString record;
+        int item;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"item 0 is not trimmed", full, 0, QStringLiteral(" ")},
+        {"server trimmed", full, 1, QStringLiteral("srv")},
+        {"full 30-character item", full, 2, QString(30, QLatin1Char('u'))},
+        {"inner blank kept", full, 3, QStringLiteral("p w")},
+        {"database", full, 4, QStringLiteral("db")},
+        {"short last item", full, 5, QStringLiteral("42")},
+        {"item past the end is empty", QStringLiteral("Xserver"), 2, QString()},
+        {"slice cut by the end", QStringLiteral("Xserver"), 1, QStringLiteral("server")},
+        {"empty record", QString(), 0, QString()},
+        {"other item numbers", full, 6, QString()},
+        {"negative item number", full, -1, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(configItemOf(c.record, c.item), c.expected) << c.name;
+}
+
+TEST_F(SettingsFolder, ExitCodeDefaultsWhenItemFiveIsEmptyOrMissing)
+{
+    SettingsRecord r;
+    r.server = QStringLiteral("srv");
+    write(r);
+    EXPECT_EQ(configuredExitCode(), QStringLiteral("3817"));
+
+    r.exitCode = QStringLiteral("A-1.2,3");
+    write(r);
+    EXPECT_EQ(configuredExitCode(), QStringLiteral("A-1.2,3"));
+
+    // A file of the four connection items only (121 characters).
+    writeRaw(tabbed(encodeText(QStringLiteral("1") + QStringLiteral("srv").leftJustified(30) + QString(90, QLatin1Char(' ')))));
+    EXPECT_EQ(fnConfigItem(ConfigItem::Server), QStringLiteral("srv"));
+    EXPECT_EQ(configuredExitCode(), QStringLiteral("3817"));
+}
+
+TEST_F(SettingsFolder, EveryReadSeesTheFileAsItIsNow)
+{
+    SettingsRecord r;
+    r.server = QStringLiteral("first");
+    write(r);
+    EXPECT_EQ(fnConfigItem(ConfigItem::Server), QStringLiteral("first"));
+    r.server = QStringLiteral("second");
+    write(r);
+    EXPECT_EQ(fnConfigItem(ConfigItem::Server), QStringLiteral("second"));
+}
+
+TEST_F(SettingsFolder, MissingFileThrowsNamingIt)
+{
+    try {
+        fnConfigItem(ConfigItem::Server);
+        FAIL() << "no error for a missing file";
+    } catch (const SettingsError& e) {
+        EXPECT_TRUE(e.message().contains(filePath())) << e.message().toStdString();
+    }
+    EXPECT_THROW(configuredExitCode(), SettingsError);
+    EXPECT_THROW(fnConfigItem(7), SettingsError); // the file is read even for an unknown item
+}
+
+TEST_F(SettingsFolder, SystemDirectoryIsNeverCut)
+{
+    const QString longDir = m_dir.filePath(QStringLiteral("a-folder-name-well-beyond-twenty-nine-characters/and-deeper"));
+    qputenv("KNITFLOOR_SYSTEM_DIR", longDir.toLocal8Bit());
+    EXPECT_EQ(fnSystemDir(), longDir);
+    EXPECT_EQ(settingsFilePath(), QDir(longDir).filePath(QStringLiteral("ZELCONF_VIET.DAT")));
+    qunsetenv("KNITFLOOR_SYSTEM_DIR");
+    EXPECT_EQ(fnSystemDir(), QStringLiteral("/etc/knitfloor"));
+}
+
+// ---------------------------------------------------------------- writer
+
+TEST_F(SettingsFolder, HandPickedRecordsReadBackExactly)
+{
+    const QString full30 = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123");
+    SettingsRecord empty;
+    SettingsRecord fullItems{QStringLiteral("~"), full30, full30, QStringLiteral("~!@#$%^&*()_+{}|:\"<>?`-=[]\\;',"),
+                             full30, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")};
+    SettingsRecord embedded{QStringLiteral(" "), QStringLiteral("(embedded)"), QStringLiteral("demo"), QString(),
+                            QStringLiteral("demo.db"), QString()};
+    SettingsRecord awkward{QStringLiteral("\""), QStringLiteral("sql,01"), QStringLiteral("\"knit\""),
+                           QStringLiteral("a b,c\"d  e"), QStringLiteral(",,"), QStringLiteral("1,2")};
+    for (const SettingsRecord& r : {empty, fullItems, embedded, awkward}) {
+        write(r);
+        expectSame(r, readBack());
+    }
+}
+
+TEST_F(SettingsFolder, WriterRefusesWhatCannotReadBack)
+{
+    struct Case {
+        const char* name;
+        SettingsRecord record;
+        const char* mentions;
+    };
+    const auto with = [](auto set) {
+        SettingsRecord r;
+        r.server = QStringLiteral("srv");
+        set(r);
+        return r;
+    };
+    const Case cases[] = {
+        {"Korean server", with([](SettingsRecord& r) { r.server = QStringLiteral("공장서버"); }), "server name"},
+        {"31 characters", with([](SettingsRecord& r) { r.database = QString(31, QLatin1Char('d')); }), "31 characters"},
+        {"leading blank", with([](SettingsRecord& r) { r.userId = QStringLiteral(" sa"); }), "blank"},
+        {"trailing blank", with([](SettingsRecord& r) { r.password = QStringLiteral("pw "); }), "blank"},
+        {"tab", with([](SettingsRecord& r) { r.database = QStringLiteral("a\tb"); }), "database name"},
+        {"exit code in small letters", with([](SettingsRecord& r) { r.exitCode = QStringLiteral("abc"); }), "keypad"},
+        {"exit code ending in a comma", with([](SettingsRecord& r) { r.exitCode = QStringLiteral("12,"); }), "keypad"},
+        {"two-character flag", with([](SettingsRecord& r) { r.flag = QStringLiteral("ab"); }), "flag"},
+    };
+    for (const Case& c : cases) {
+        const QStringList problems = settingsRecordProblems(c.record);
+        ASSERT_FALSE(problems.isEmpty()) << c.name;
+        EXPECT_TRUE(problems.join(QLatin1Char(' ')).contains(QString::fromUtf8(c.mentions))) << c.name << ": "
+                                                                                           << problems.join(' ').toStdString();
+        QString error;
+        EXPECT_FALSE(writeSettingsFile(filePath(), c.record, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_FALSE(QFile::exists(filePath())) << c.name;
+    }
+
+    // A refused password is not repeated in the message.
+    SettingsRecord secret = with([](SettingsRecord& r) { r.password = QStringLiteral("비밀pw"); });
+    const QString message = settingsRecordProblems(secret).join(QLatin1Char(' '));
+    EXPECT_TRUE(message.contains(QStringLiteral("password")));
+    EXPECT_FALSE(message.contains(QStringLiteral("비"))) << message.toStdString();
+}
+
+TEST_F(SettingsFolder, RefusedRecordLeavesTheOldFile)
+{
+    SettingsRecord good;
+    good.server = QStringLiteral("good");
+    write(good);
+    SettingsRecord bad = good;
+    bad.server = QStringLiteral("서버");
+    QString error;
+    EXPECT_FALSE(writeSettingsFile(filePath(), bad, &error));
+    EXPECT_EQ(fnConfigItem(ConfigItem::Server), QStringLiteral("good"));
+}
+
+// Many generated records of printable text, each written and read back.
+// The run must also meet every awkward place the writer guards: encoded
+// pieces that begin with a blank or a double quote, end with a blank, or are
+// empty (consecutive commas, or a comma at the record's edge).
+TEST_F(SettingsFolder, GeneratedRecordsRoundTrip)
+{
+    std::mt19937 gen(20240611u);
+    const auto below = [&](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    const auto printable = [&](int maxLength) {
+        QString s;
+        const int length = below(maxLength + 1);
+        for (int i = 0; i < length; ++i)
+            s.append(QChar(32 + below(95)));
+        // Values never begin or end with a blank (the reader trims items).
+        if (!s.isEmpty() && s.front() == QLatin1Char(' '))
+            s.front() = QLatin1Char('_');
+        if (!s.isEmpty() && s.back() == QLatin1Char(' '))
+            s.back() = QLatin1Char('_');
+        return s;
+    };
+    const QString keypad = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.,");
+
+    int blankFirst = 0, quoteFirst = 0, blankLast = 0, emptyPiece = 0;
+    for (int i = 0; i < 5000; ++i) {
+        SettingsRecord r;
+        r.flag = QString(QChar(32 + below(95)));
+        r.server = printable(30);
+        r.userId = printable(30);
+        r.password = printable(30);
+        r.database = printable(30);
+        for (int n = below(31); n > 0; --n)
+            r.exitCode.append(keypad[below(static_cast<int>(keypad.size()))]);
+        if (r.exitCode.endsWith(QLatin1Char(',')))
+            r.exitCode.back() = QLatin1Char('0');
+
+        for (const QString& piece : encodeText(settingsRecordText(r)).split(QLatin1Char(','))) {
+            emptyPiece += piece.isEmpty();
+            blankFirst += piece.startsWith(QLatin1Char(' '));
+            quoteFirst += piece.startsWith(QLatin1Char('"'));
+            blankLast += piece.endsWith(QLatin1Char(' '));
+        }
+        // The reader's own steps on the content (fnConfigItem minus the file),
+        // and the whole way through a file for a share of the records.
+        if (i % 100 == 0) {
+            writeRaw(settingsFileContent(r));
+            expectSame(r, readBack());
+        } else {
+            const QString decoded = fnDecodeText(joined(settingsFileContent(r)));
+            expectSame(r, {configItemOf(decoded, 0), configItemOf(decoded, 1), configItemOf(decoded, 2),
+                           configItemOf(decoded, 3), configItemOf(decoded, 4), configItemOf(decoded, 5)});
+        }
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(blankFirst, 0);
+    EXPECT_GT(quoteFirst, 0);
+    EXPECT_GT(blankLast, 0);
+    EXPECT_GT(emptyPiece, 0);
+}
+
+TEST_F(SettingsFolder, FieldsSplitOverLinesReadLikeOneLine)
+{
+    SettingsRecord r{QStringLiteral("1"), QStringLiteral("mill,sql"), QStringLiteral("knit"), QStringLiteral("p,w,d"),
+                     QStringLiteral("PROD"), QStringLiteral("3817")};
+    const QByteArray oneLine = settingsFileContent(r);
+    const QByteArray linesCrLf = QByteArray(oneLine).replace(',', "\r\n");
+    const QByteArray linesLf = QByteArray(linesCrLf).replace("\r\n", "\n");
+    for (const QByteArray& file : {oneLine, linesCrLf, linesLf}) {
+        for (const QByteArray& l : file.split('\n'))
+            ASSERT_LT(l.size(), ConfigFieldLimit);
+        writeRaw(file);
+        expectSame(r, readBack());
+    }
+}
