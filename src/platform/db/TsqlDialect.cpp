@@ -1,0 +1,335 @@
+#include "TsqlDialect.h"
+
+#include <optional>
+
+namespace knit::db {
+
+namespace {
+
+using Kind = TsqlToken::Kind;
+using Tokens = std::vector<TsqlToken>;
+
+// ---------------------------------------------------------------------------
+// The one rewrite made for speed, not for the dialect.
+//
+// The order board sums the produced weight of every shift with this grouped
+// subquery over MK_DAYMAKE_MAIN on each machine touch. The store keeps exactly
+// these sums (same key columns, WEIGHT = SUM(WEIGHT) of the group, no row for
+// an empty group) in the table MK_DAYMAKE_SHIFT, maintained by triggers, so
+// the subquery is read from there instead of grouping the whole table each
+// time. Only this exact subquery is replaced, compared token by token, with
+// case, blanks and comments ignored; any other text stays as it is.
+const QString kShiftSumsSubquery = QStringLiteral(
+    "( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT "
+    "From MK_DAYMAKE_MAIN GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN)");
+const QString kShiftSumsTable = QStringLiteral("MK_DAYMAKE_SHIFT");
+// ---------------------------------------------------------------------------
+
+qsizetype nextSignificant(const Tokens& tokens, qsizetype from)
+{
+    const qsizetype n = static_cast<qsizetype>(tokens.size());
+    while (from < n && !tokens[static_cast<size_t>(from)].isSignificant())
+        ++from;
+    return from;
+}
+
+const TsqlToken& at(const Tokens& tokens, qsizetype i) { return tokens[static_cast<size_t>(i)]; }
+
+qsizetype size(const Tokens& tokens) { return static_cast<qsizetype>(tokens.size()); }
+
+void replaceRange(Tokens& tokens, qsizetype first, qsizetype last, TsqlToken replacement)
+{
+    tokens.erase(tokens.begin() + first, tokens.begin() + last + 1);
+    tokens.insert(tokens.begin() + first, std::move(replacement));
+}
+
+// SET NOCOUNT ON / OFF only silences row counts on SQL Server.
+void dropNoCount(Tokens& tokens)
+{
+    for (qsizetype i = nextSignificant(tokens, 0); i < size(tokens); i = nextSignificant(tokens, i + 1)) {
+        if (!at(tokens, i).isWord(QLatin1StringView("SET")))
+            continue;
+        const qsizetype option = nextSignificant(tokens, i + 1);
+        if (option >= size(tokens) || !at(tokens, option).isWord(QLatin1StringView("NOCOUNT")))
+            continue;
+        qsizetype end = nextSignificant(tokens, option + 1);
+        if (end >= size(tokens)
+            || !(at(tokens, end).isWord(QLatin1StringView("ON")) || at(tokens, end).isWord(QLatin1StringView("OFF"))))
+            continue;
+        const qsizetype semicolon = nextSignificant(tokens, end + 1);
+        if (semicolon < size(tokens) && at(tokens, semicolon).isPunct(QLatin1Char(';')))
+            end = semicolon;
+        replaceRange(tokens, i, end, {Kind::Space, QStringLiteral(" ")});
+    }
+}
+
+void useShiftTotals(Tokens& tokens)
+{
+    static const Tokens pattern = [] {
+        Tokens significant;
+        for (TsqlToken& t : tokenizeTsql(kShiftSumsSubquery))
+            if (t.isSignificant())
+                significant.push_back(std::move(t));
+        return significant;
+    }();
+
+    for (qsizetype i = nextSignificant(tokens, 0); i < size(tokens); i = nextSignificant(tokens, i + 1)) {
+        if (!at(tokens, i).isPunct(QLatin1Char('(')))
+            continue;
+        qsizetype j = i;
+        bool matches = true;
+        for (size_t p = 0; p < pattern.size(); ++p) {
+            if (p > 0)
+                j = nextSignificant(tokens, j + 1);
+            if (j >= size(tokens) || at(tokens, j).kind != pattern[p].kind
+                || at(tokens, j).text.compare(pattern[p].text, Qt::CaseInsensitive) != 0) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches)
+            replaceRange(tokens, i, j, {Kind::Identifier, kShiftSumsTable});
+    }
+}
+
+// Words after which a + starts an operand (unary plus) instead of joining two.
+bool isKeywordBeforeOperand(const TsqlToken& t)
+{
+    static const char* const keywords[] = {"SELECT", "WHERE", "AND",   "OR",     "NOT",  "ON",       "WHEN",
+                                           "THEN",   "ELSE",  "CASE",  "IS",     "IN",   "LIKE",     "BETWEEN",
+                                           "SET",    "VALUES", "BY",   "RETURN", "AS",   "FROM",     "JOIN",
+                                           "HAVING", "EXISTS", "ALL",  "ANY",    "SOME", "UNION",    "DISTINCT",
+                                           "TOP",    "WITH",  "INTO",  "ESCAPE"};
+    for (const char* k : keywords)
+        if (t.isWord(QLatin1StringView(k)))
+            return true;
+    return false;
+}
+
+bool endsOperand(const TsqlToken& t)
+{
+    switch (t.kind) {
+    case Kind::Number:
+    case Kind::String:
+    case Kind::QuotedIdentifier:
+        return true;
+    case Kind::Identifier:
+        return !isKeywordBeforeOperand(t);
+    case Kind::Punct:
+        return t.isPunct(QLatin1Char(')'));
+    default:
+        return false;
+    }
+}
+
+struct ConvertHead {
+    QString length;
+    qsizetype comma; // the comma after the type
+};
+
+// CONVERT ( VARCHAR [ ( n | MAX ) ] ,  -- everything up to the value.
+std::optional<ConvertHead> matchConvertHead(const Tokens& tokens, qsizetype convert)
+{
+    const qsizetype open = nextSignificant(tokens, convert + 1);
+    if (open >= size(tokens) || !at(tokens, open).isPunct(QLatin1Char('(')))
+        return std::nullopt;
+    const qsizetype type = nextSignificant(tokens, open + 1);
+    if (type >= size(tokens))
+        return std::nullopt;
+    const TsqlToken& t = at(tokens, type);
+    if (!(t.isWord(QLatin1StringView("VARCHAR")) || t.isWord(QLatin1StringView("NVARCHAR"))
+          || t.isWord(QLatin1StringView("CHAR")) || t.isWord(QLatin1StringView("NCHAR"))))
+        return std::nullopt;
+
+    ConvertHead head{QString::number(TsqlDialect::DefaultConvertLength), -1};
+    qsizetype next = nextSignificant(tokens, type + 1);
+    if (next < size(tokens) && at(tokens, next).isPunct(QLatin1Char('('))) {
+        const qsizetype value = nextSignificant(tokens, next + 1);
+        if (value >= size(tokens))
+            return std::nullopt;
+        const TsqlToken& v = at(tokens, value);
+        bool whole = false;
+        v.text.toInt(&whole);
+        if (v.kind == Kind::Number && whole)
+            head.length = v.text;
+        else if (v.isWord(QLatin1StringView("MAX")))
+            head.length = QStringLiteral("-1");
+        else
+            return std::nullopt;
+        const qsizetype close = nextSignificant(tokens, value + 1);
+        if (close >= size(tokens) || !at(tokens, close).isPunct(QLatin1Char(')')))
+            return std::nullopt;
+        next = nextSignificant(tokens, close + 1);
+    }
+    if (next >= size(tokens) || !at(tokens, next).isPunct(QLatin1Char(',')))
+        return std::nullopt;
+    head.comma = next;
+    return head;
+}
+
+QString rewriteStatement(const Tokens& tokens)
+{
+    QString out;
+    qsizetype previous = -1; // the last significant token, in source order
+    for (qsizetype i = 0; i < size(tokens); ++i) {
+        const TsqlToken& t = at(tokens, i);
+        if (!t.isSignificant()) {
+            out += t.kind == Kind::Comment ? QStringLiteral(" ") : t.text;
+            continue;
+        }
+        const qsizetype next = nextSignificant(tokens, i + 1);
+        const bool beforeDot = next < size(tokens) && at(tokens, next).isPunct(QLatin1Char('.'));
+        const bool beforeParen = next < size(tokens) && at(tokens, next).isPunct(QLatin1Char('('));
+
+        if (t.kind == Kind::Identifier) {
+            const bool afterDot = previous >= 0 && at(tokens, previous).isPunct(QLatin1Char('.'));
+            if (t.isWord(QLatin1StringView("DBO")) && beforeDot && !afterDot) {
+                i = next; // drop "DBO" and its dot
+                previous = next;
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("ISNULL")) && beforeParen) {
+                out += QStringLiteral("IFNULL");
+            } else if (t.isWord(QLatin1StringView("CONVERT"))) {
+                if (const auto head = matchConvertHead(tokens, i)) {
+                    out += TsqlDialect::convertFunctionName() + QLatin1Char('(') + head->length + QLatin1Char(',');
+                    i = head->comma;
+                    previous = head->comma;
+                    continue;
+                }
+                out += t.text;
+            } else {
+                out += t.text;
+            }
+        } else if (t.kind == Kind::String && t.hasNationalPrefix()) {
+            out += t.text.mid(1);
+        } else if (t.isPunct(QLatin1Char('+')) && previous >= 0 && endsOperand(at(tokens, previous))) {
+            const bool betweenNumbers = at(tokens, previous).kind == Kind::Number && next < size(tokens)
+                && at(tokens, next).kind == Kind::Number;
+            out += betweenNumbers ? t.text : QStringLiteral("||");
+        } else {
+            out += t.text;
+        }
+        previous = i;
+    }
+    return out.trimmed();
+}
+
+QString incorrectSyntaxNear(const QString& text)
+{
+    return QStringLiteral("Incorrect syntax near '%1'.").arg(text);
+}
+
+// A literal argument of EXEC, or nothing with an error.
+std::optional<QVariant> procedureArgument(const Tokens& tokens, qsizetype& i, QString& error)
+{
+    const TsqlToken* t = &at(tokens, i);
+    QString sign;
+    if (t->isPunct(QLatin1Char('-')) || t->isPunct(QLatin1Char('+'))) {
+        sign = t->text == QLatin1String("-") ? QStringLiteral("-") : QString();
+        i = nextSignificant(tokens, i + 1);
+        if (i >= size(tokens) || at(tokens, i).kind != Kind::Number) {
+            error = incorrectSyntaxNear(t->text);
+            return std::nullopt;
+        }
+        t = &at(tokens, i);
+    }
+    if (t->kind == Kind::String) {
+        if (!t->terminated) {
+            error = QStringLiteral("Unclosed quotation mark after the character string '%1'.").arg(t->stringValue());
+            return std::nullopt;
+        }
+        return QVariant(t->stringValue());
+    }
+    if (t->kind == Kind::Number && !t->text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString text = sign + t->text;
+        bool whole = false;
+        const qlonglong integer = text.toLongLong(&whole);
+        if (whole)
+            return QVariant(integer);
+        return QVariant(text.toDouble());
+    }
+    if (t->isWord(QLatin1StringView("NULL")))
+        return QVariant();
+    error = incorrectSyntaxNear(t->text);
+    return std::nullopt;
+}
+
+// EXEC [schema.]name [arg [, arg]...] [;]
+TsqlTranslation procedureCall(const Tokens& tokens, qsizetype exec)
+{
+    TsqlTranslation call;
+    qsizetype previous = exec;
+    qsizetype i = nextSignificant(tokens, exec + 1);
+    for (;;) {
+        if (i >= size(tokens)) {
+            call.error = incorrectSyntaxNear(at(tokens, previous).text);
+            return call;
+        }
+        const TsqlToken& part = at(tokens, i);
+        if (!(part.kind == Kind::QuotedIdentifier
+              || (part.kind == Kind::Identifier && !part.text.startsWith(QLatin1Char('@'))))) {
+            call.error = incorrectSyntaxNear(part.text);
+            return call;
+        }
+        call.procedure = part.nameValue();
+        i = nextSignificant(tokens, i + 1);
+        if (i < size(tokens) && at(tokens, i).isPunct(QLatin1Char('.'))) {
+            previous = i;
+            i = nextSignificant(tokens, i + 1);
+            continue;
+        }
+        break;
+    }
+
+    const auto atEnd = [&] { return i >= size(tokens) || at(tokens, i).isPunct(QLatin1Char(';')); };
+    while (!atEnd()) {
+        QString error;
+        const std::optional<QVariant> value = procedureArgument(tokens, i, error);
+        if (!value) {
+            call.error = error;
+            return call;
+        }
+        call.arguments.append(*value);
+        i = nextSignificant(tokens, i + 1);
+        if (atEnd())
+            break;
+        if (!at(tokens, i).isPunct(QLatin1Char(','))) {
+            call.error = incorrectSyntaxNear(at(tokens, i).text);
+            return call;
+        }
+        const qsizetype comma = i;
+        i = nextSignificant(tokens, i + 1);
+        if (atEnd()) {
+            call.error = incorrectSyntaxNear(at(tokens, comma).text);
+            return call;
+        }
+    }
+    if (i < size(tokens)) { // the semicolon: nothing may follow it
+        const qsizetype rest = nextSignificant(tokens, i + 1);
+        if (rest < size(tokens))
+            call.error = incorrectSyntaxNear(at(tokens, rest).text);
+    }
+    return call;
+}
+
+} // namespace
+
+TsqlTranslation TsqlDialect::translate(const QString& statement) const
+{
+    Tokens tokens = tokenizeTsql(statement);
+    dropNoCount(tokens);
+    if (m_options.useShiftTotals)
+        useShiftTotals(tokens);
+
+    const qsizetype first = nextSignificant(tokens, 0);
+    if (first < size(tokens)
+        && (at(tokens, first).isWord(QLatin1StringView("EXEC")) || at(tokens, first).isWord(QLatin1StringView("EXECUTE"))))
+        return procedureCall(tokens, first);
+
+    TsqlTranslation translation;
+    translation.sql = rewriteStatement(tokens);
+    return translation;
+}
+
+} // namespace knit::db

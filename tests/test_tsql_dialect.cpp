@@ -1,0 +1,209 @@
+#include "platform/db/TsqlDialect.h"
+#include "platform/db/ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using knit::db::TsqlDialect;
+using knit::db::TsqlTranslation;
+
+namespace {
+
+QString translated(const QString& statement, TsqlDialect::Options options = {})
+{
+    const TsqlTranslation t = TsqlDialect(options).translate(statement);
+    EXPECT_TRUE(t.ok()) << t.error.toStdString();
+    EXPECT_FALSE(t.isProcedureCall());
+    return t.sql;
+}
+
+const char* const kShiftSums = " LEFT OUTER JOIN  ( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT "
+                               "         From MK_DAYMAKE_MAIN "
+                               "         GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN) X  ON B.ORDER_DATE = X.JOB_DATE";
+
+} // namespace
+
+TEST(TsqlDialect, RewritesStatementsToSqlite)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        // SET NOCOUNT and the schema prefix
+        {" SET NOCOUNT ON \n SELECT  A.ROLL_NUM FROM MK_DAYMAKE A ", "SELECT  A.ROLL_NUM FROM MK_DAYMAKE A"},
+        {"set nocount off; SELECT 1", "SELECT 1"},
+        {"UPDATE T SET NOCOUNT = 1", "UPDATE T SET NOCOUNT = 1"},
+        {"SELECT DBO.MAKE_JAN(A.X, 'a') FROM dbo.T", "SELECT MAKE_JAN(A.X, 'a') FROM T"},
+        {"SELECT A.DBO FROM T A", "SELECT A.DBO FROM T A"},
+        // ISNULL as a function only
+        {"SELECT ISNULL(H.STYLE_NO, '') , isnull (X.WEIGHT, 0) FROM T", "SELECT IFNULL(H.STYLE_NO, '') , IFNULL (X.WEIGHT, 0) FROM T"},
+        {"SELECT 1 AS ISNULL WHERE A IS NULL", "SELECT 1 AS ISNULL WHERE A IS NULL"},
+        // + joins texts; numbers and unary plus stay
+        {" '[' + Z.STYLE_NO + '] ' + CASE WHEN 1=1 THEN 'a' END + ' - '",
+         "'[' || Z.STYLE_NO || '] ' || CASE WHEN 1=1 THEN 'a' END || ' - '"},
+        {"E.MACH_NAME + ' 호기' AS MACH_NAME", "E.MACH_NAME || ' 호기' AS MACH_NAME"},
+        {"ISNULL(G.WS_NAME, '')+'('+I.CLASS_NAME+')'", "IFNULL(G.WS_NAME, '')||'('||I.CLASS_NAME||')'"},
+        {"SELECT 1 + 2, 1.5+.5", "SELECT 1 + 2, 1.5+.5"},
+        {"WHERE WS_SERL = +7 AND X IN (+1, -2)", "WHERE WS_SERL = +7 AND X IN (+1, -2)"},
+        {"SELECT + 3", "SELECT + 3"},
+        // nothing inside literals, quoted names or comments is touched
+        {"SELECT 'DBO.X + ISNULL(y) '' SET NOCOUNT ON' AS [A + B]", "SELECT 'DBO.X + ISNULL(y) '' SET NOCOUNT ON' AS [A + B]"},
+        {"SELECT 'it''s' + 'x'", "SELECT 'it''s' || 'x'"},
+        {"SELECT 1 -- ISNULL( + 'x'\n, 2 /* a /* nested */ comment */ + 3",
+         "SELECT 1  \n, 2   + 3"},
+        {"SELECT N'한글' + N'x'", "SELECT '한글' || 'x'"},
+        // CONVERT to a text type
+        {"SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ", "SELECT KNIT_CONVERT_VARCHAR(20, GETDATE(), 120)"},
+        {"' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11),  DBO.MAKE_JAN(A.COM_CODE, ISNULL(B.SMP_NO, ''))) + ' KG]'",
+         "' [' || '생산잔량 : '  ||  KNIT_CONVERT_VARCHAR(11,  MAKE_JAN(A.COM_CODE, IFNULL(B.SMP_NO, ''))) || ' KG]'"},
+        {"convert ( nvarchar ( 5 ) , x )", "KNIT_CONVERT_VARCHAR(5, x )"},
+        {"CONVERT(CHAR, x)", "KNIT_CONVERT_VARCHAR(30, x)"},
+        {"CONVERT(VARCHAR(MAX), x)", "KNIT_CONVERT_VARCHAR(-1, x)"},
+        {"CONVERT(INT, x)", "CONVERT(INT, x)"},
+        // GETDATE is a function of the store and needs no change
+        {" SELECT GETDATE() ", "SELECT GETDATE()"},
+        // an unclosed literal is left for the database to reject
+        {"SELECT 'abc + ISNULL(", "SELECT 'abc + ISNULL("},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(translated(QString::fromUtf8(c.input)), QString::fromUtf8(c.output)) << c.input;
+}
+
+TEST(TsqlDialect, ReadsShiftSumsFromTheirTable)
+{
+    const QString expected = QStringLiteral("LEFT OUTER JOIN  MK_DAYMAKE_SHIFT X  ON B.ORDER_DATE = X.JOB_DATE");
+    EXPECT_EQ(translated(QString::fromUtf8(kShiftSums)), expected);
+
+    // Case, line breaks, blanks and comments do not matter.
+    EXPECT_EQ(translated(QStringLiteral("LEFT OUTER JOIN  (select job_date,mach_code,ord_serl,day_gubun,sum(weight) as weight\r\n"
+                                        "from mk_daymake_main /* shifts */ group by job_date,mach_code,ord_serl,day_gubun) X  "
+                                        "ON B.ORDER_DATE = X.JOB_DATE")),
+              expected);
+
+    // Any other subquery stays, and a store without the table keeps it too.
+    const char* const others[] = {
+        "( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, SUM(WEIGHT) AS WEIGHT From MK_DAYMAKE_MAIN "
+        "GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO) X",
+        "( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT From MK_DAYMAKE_MAIN "
+        "WHERE LOT_NO = 'A' GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN) X",
+        "SELECT '( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT From MK_DAYMAKE_MAIN "
+        "GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN)'",
+    };
+    for (const char* other : others)
+        EXPECT_EQ(translated(QString::fromUtf8(other)), QString::fromUtf8(other)) << other;
+    TsqlDialect::Options withoutTable;
+    withoutTable.useShiftTotals = false;
+    EXPECT_EQ(translated(QString::fromUtf8(kShiftSums), withoutTable),
+              QString::fromUtf8(kShiftSums).trimmed());
+}
+
+TEST(TsqlDialect, TurnsExecIntoProcedureCalls)
+{
+    const TsqlTranslation lots = TsqlDialect().translate(
+        QStringLiteral(" SET NOCOUNT ON  EXEC CHK_LOT_NO_PASS_COM_MULTI '0002', 'P''O-1', '3', '1', '2026/03/14', '', ''"));
+    ASSERT_TRUE(lots.ok()) << lots.error.toStdString();
+    EXPECT_EQ(lots.procedure, QStringLiteral("CHK_LOT_NO_PASS_COM_MULTI"));
+    EXPECT_EQ(lots.arguments,
+              (QVariantList{QStringLiteral("0002"), QStringLiteral("P'O-1"), QStringLiteral("3"), QStringLiteral("1"),
+                            QStringLiteral("2026/03/14"), QString(), QString()}));
+
+    // The order progress call: nine lines, an unquoted number among texts.
+    const TsqlTranslation progress = TsqlDialect().translate(QStringLiteral(
+        " EXEC FZMQ0107_4  '2026/03/15', \r\n '', \r\n '', \r\n '', \r\n '', \r\n '1', \r\n '', \r\n  24, \r\n '', '',  '',  '',  '' "));
+    ASSERT_TRUE(progress.ok()) << progress.error.toStdString();
+    EXPECT_EQ(progress.procedure, QStringLiteral("FZMQ0107_4"));
+    ASSERT_EQ(progress.arguments.size(), 13);
+    EXPECT_EQ(progress.arguments.at(7), QVariant(qlonglong(24)));
+
+    const TsqlTranslation other = TsqlDialect().translate(QStringLiteral("execute dbo.[My Proc] -3.5, +2, NULL, N'가';"));
+    ASSERT_TRUE(other.ok()) << other.error.toStdString();
+    EXPECT_EQ(other.procedure, QStringLiteral("My Proc"));
+    EXPECT_EQ(other.arguments, (QVariantList{QVariant(-3.5), QVariant(qlonglong(2)), QVariant(), QStringLiteral("가")}));
+
+    const TsqlTranslation none = TsqlDialect().translate(QStringLiteral("EXEC P"));
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.procedure, QStringLiteral("P"));
+    EXPECT_TRUE(none.arguments.isEmpty());
+}
+
+TEST(TsqlDialect, RefusesExecItCannotPass)
+{
+    struct Case {
+        const char* input;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"EXEC", "Incorrect syntax near 'EXEC'."},
+        {"EXEC P 'a',, 'b'", "Incorrect syntax near ','."},
+        {"EXEC P 'a', ", "Incorrect syntax near ','."},
+        {"EXEC P 'a' 'b'", "Incorrect syntax near ''b''."},
+        {"EXEC P @x", "Incorrect syntax near '@x'."},
+        {"EXEC @rc = P", "Incorrect syntax near '@rc'."},
+        {"EXEC P A.B", "Incorrect syntax near 'A'."},
+        {"EXEC P GETDATE()", "Incorrect syntax near 'GETDATE'."},
+        {"EXEC P 'a'; DELETE FROM T", "Incorrect syntax near 'DELETE'."},
+        {"EXEC P 'abc", "Unclosed quotation mark after the character string 'abc'."},
+    };
+    for (const Case& c : cases) {
+        const TsqlTranslation t = TsqlDialect().translate(QString::fromUtf8(c.input));
+        EXPECT_EQ(t.error, QString::fromUtf8(c.error)) << c.input;
+    }
+}
+
+TEST(ValueText, RealsInDisplayForm)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12.4, "12.4"}, {120.0, "120"}, {-35.5, "-35.5"}, {0.25, "0.25"}, {0.0, "0"}, {-0.0, "0"},
+        {12.4 + 0.25, "12.65"}, {0.1 + 0.2, "0.30000000000000004"}, {1234567.89, "1234567.89"},
+        {0.000001, "0.000001"}, {1e15, "1e+15"}, {1e-7, "1e-07"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::realDisplayText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(ValueText, FloatsAsSqlServerConvertsThem)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {120.0, "120"}, {12.5, "12.5"}, {-35.25, "-35.25"}, {0.0, "0"}, {12.345678, "12.3457"},
+        {123456.0, "123456"}, {1234567.0, "1.23457e+006"}, {0.0001, "0.0001"}, {0.00001, "1e-005"},
+        {-0.1 - 0.2, "-0.3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::floatVarcharText(c.value), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(ValueText, DateTimesInStyle120)
+{
+    struct Case {
+        const char* input;
+        const char* output; // nullptr: not a date-time
+    };
+    const Case cases[] = {
+        {"2026-03-15 05:59:59", "2026-03-15 05:59:59"},
+        {"2026-03-15 05:59:59.123", "2026-03-15 05:59:59"},
+        {"2026-03-15T05:59:59", "2026-03-15 05:59:59"},
+        {"2026/03/15", "2026-03-15 00:00:00"},
+        {"2026-03-15 05:59", "2026-03-15 05:59:00"},
+        {"2026-02-30 05:59:59", nullptr},
+        {"2026-03-15 25:00:00", nullptr},
+        {"생산잔량", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString result = knit::db::dateTimeStyle120(QString::fromUtf8(c.input));
+        if (c.output)
+            EXPECT_EQ(result, QString::fromUtf8(c.output)) << c.input;
+        else
+            EXPECT_TRUE(result.isNull()) << c.input;
+    }
+}
