@@ -1,0 +1,74 @@
+#pragma once
+
+#include "DbConnection.h"
+#include "LruCache.h"
+#include "StoreFunctions.h"
+#include "TsqlDialect.h"
+
+#include <QHash>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace knit::db {
+
+// A connection to the embedded store: runs the program's T-SQL through the
+// dialect layer, dispatches EXEC to the store's own procedures and reads every
+// result into memory in display form.
+//
+// Procedures: EXEC NAME runs the file NAME.sql under :/db/procedures/ (name
+// compared without regard to case), one SQLite SELECT whose parameters ?1..?N
+// take the EXEC arguments in order.
+//
+// Transactions count like SQL Server's @@TRANCOUNT: a begin inside an open
+// transaction only nests, the outermost commit commits, a rollback rolls back
+// everything. Commit and rollback without a transaction succeed.
+class SqliteConnection final : public DbConnection {
+public:
+    // Takes over an open handle (closed with the connection) and registers the
+    // store's functions on it; GETDATE() reads clock.
+    SqliteConnection(sqlite3* db, QString path, std::shared_ptr<const Clock> clock, TsqlDialect dialect);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    bool query(const QString& sql, ResultSet& out, QString* error) override;
+    bool execute(const QString& sql, QString* error) override;
+    bool begin(QString* error) override;
+    bool commit(QString* error) override;
+    bool rollback(QString* error) override;
+    QString description() const override;
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using StatementHandle = std::unique_ptr<sqlite3_stmt, Finalizer>;
+
+    bool run(const QString& statement, ResultSet* out, QString* error);
+    bool runSql(const QByteArray& sql, ResultSet* out, QString* error);
+    bool runProcedure(const TsqlTranslation& call, ResultSet* out, QString* error);
+    bool step(sqlite3_stmt* statement, ResultSet* out, QString* error);
+    std::optional<QByteArray> procedureSql(const QString& name);
+    bool control(const char* sql, QString* error);
+    QString lastError() const;
+
+    // Declared first so that it closes last, after every statement is gone.
+    std::unique_ptr<sqlite3, Closer> m_db;
+    QString m_path;
+    TsqlDialect m_dialect;
+    std::unique_ptr<StoreFunctions> m_functions;
+    LruCache<QString, TsqlTranslation> m_translations{64};
+    // Whole texts that are one statement, by their SQLite text.
+    LruCache<QByteArray, StatementHandle> m_statements{48};
+    std::optional<QHash<QString, QString>> m_procedureFiles; // upper-case name -> resource path
+    int m_transactionDepth = 0;
+};
+
+} // namespace knit::db

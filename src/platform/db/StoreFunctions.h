@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace knit::db {
+
+// The functions that the embedded store gives its statements, registered on
+// one connection:
+//  - GETDATE(): now, read from the injected clock, as 'YYYY-MM-DD HH:MM:SS';
+//  - KNIT_CONVERT_VARCHAR(n, x[, style]): what SQL Server's
+//    CONVERT(VARCHAR(n), x[, style]) gives (see TsqlDialect);
+//  - the database's own functions: every file NAME.sql under :/db/functions/
+//    becomes the function NAME. The file holds one SELECT whose parameters
+//    ?1..?N are the function's N arguments; the first column of its first row
+//    is the result, and no row gives 0. The statement runs on the same
+//    connection and is prepared once.
+class StoreFunctions {
+public:
+    // Registers all of them on db; throws DbError when SQLite refuses one.
+    StoreFunctions(sqlite3* db, std::shared_ptr<const Clock> clock);
+    // Finalizes the prepared statements, so the connection can close.
+    ~StoreFunctions();
+    StoreFunctions(const StoreFunctions&) = delete;
+    StoreFunctions& operator=(const StoreFunctions&) = delete;
+
+    struct ResourceFunction;
+
+private:
+    std::shared_ptr<const Clock> m_clock;
+    std::vector<std::unique_ptr<ResourceFunction>> m_functions;
+};
+
+// Where the database's own functions and procedures are kept.
+inline const QString storeFunctionsFolder = QStringLiteral(":/db/functions");
+inline const QString storeProceduresFolder = QStringLiteral(":/db/procedures");
+
+} // namespace knit::db
