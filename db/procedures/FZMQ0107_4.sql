@@ -25,7 +25,9 @@ WITH ARGS AS (
            CAST(IFNULL(NULLIF(?4, ''), -1) AS INTEGER) AS STATUS,
            IFNULL(?5, '') AS PO_NO,
            IFNULL(?6, '') AS BUY_CODE,
-           CAST(IFNULL(NULLIF(?8, ''), 0) AS INTEGER) AS CHIM_SU
+           CAST(IFNULL(NULLIF(?8, ''), 0) AS INTEGER) AS CHIM_SU,
+           -- reserved arguments, passed empty
+           ?7 AS ARG7, ?9 AS ARG9, ?10 AS ARG10, ?11 AS ARG11, ?12 AS ARG12, ?13 AS ARG13
 ),
 LINES AS (
     SELECT J.COM_CODE, F.SNAME, B.BUY_NAME, J.STYLE_NO, W.WS_NAME, W.CHASU, W.DUE_DATE,

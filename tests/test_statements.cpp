@@ -1,0 +1,955 @@
+// Every family of the terminal's statements, run on the embedded store
+// through RecordAccess, with the text the terminal sends. The fixture is a
+// small, hand-made mill (see seedSql below) so that each expected value can
+// be worked out by hand.
+#include "DemoMill.h"
+#include "platform/Clock.h"
+#include "platform/db/EmbeddedStore.h"
+#include "startup/RecordAccess.h"
+#include "startup/Statement.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failure messages for texts and rows.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using knit::RecordAccess;
+using knit::Statement;
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+const QString LF = QStringLiteral("\n");
+
+using Rows = std::vector<QStringList>;
+
+// ---------------------------------------------------------------------------
+// The statements, piece by piece as the screens build them.
+// ---------------------------------------------------------------------------
+
+Statement machineQuery(const QString& section)
+{
+    Statement s;
+    s << " SELECT " << CRLF << " MACH_CODE, MACH_NAME AS MACH_NAME " << CRLF << " From MK_MACHINE " << CRLF
+      << " WHERE USE_YN = 'Y' " << CRLF << " AND FT_CODE = '";
+    s.text((QStringLiteral("00") + section.trimmed()).right(2));
+    s << "' " << CRLF << " ORDER BY MACH_NAME " << CRLF;
+    return s;
+}
+
+Statement boardQuery(const QString& section, const QString& machine, const QString& date, const QString& shift)
+{
+    Statement s;
+    s << " SELECT A.NAME_NO, "
+      << " '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(H.STYLE_NO, '') + ' ' + ISNULL(G.WS_NAME, '') + '(' + I.CLASS_NAME  + ')' + ' - ' +  ISNULL(J.GUBUN_NAME, '') ELSE Y.WS_NAME + ' - ' +  ISNULL(C.GUBUN_NAME, '')  END SNAME, "
+      << " CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(G.ORDER_KG, 0) ELSE  ISNULL(B.ORDER_KG, 0) END AS ORDER_KG, " << CRLF
+      << " A.LOT_NO, " << " isnull(X.WEIGHT, 0) as weight, " << " E.FT_CODE, A.MACH_CODE, Z.STYLE_NO, A.COM_CODE, "
+      << " CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME + '(' + I.CLASS_NAME  + ')' ELSE Y.WS_NAME END AS WS_NAME, A.NAME_NO, "
+      << " B.DAY_GUBUN, A.SERL, B.TG_CODE, A.CHIM_SU, B.TGT_RPM, B.RPM, B.THIS_COUNT, "
+      << " A.UNITCOUNT, A.ROLL_KG, B.ROLL_CNT, A.WORK_TIME, A.CHG_RATE, B.ORDER_DATE, "
+      << " B.ORDER_ID, B.WORK_ID, B.MACH_STATUS, D.EMP_KNAME, E.MACH_NAME, F.SNAME, " << CRLF
+      << " C.GUBUN_NAME, DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, '')) as Title, "
+      << " ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11),  DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, ''))) + ' KG]' AS SNAME1 " << CRLF
+      << ", A.PO_NO, A.WS_SERL, A.SMP_NO, ISNULL(A.BODY_GUBUN, '') AS BODY_GUBUN, A.PASS_COM From MK_ROLL_ORDER A "
+      << " LEFT OUTER JOIN MK_DAY_ORDER B ON " << " A.MACH_CODE = B.MACH_CODE And A.PO_NO = B.PO_NO "
+      << " AND A.COM_CODE = B.COM_CODE AND A.WS_SERL = B.WS_SERL " << " AND A.NAME_NO = B.NAME_NO AND A.SERL = B.ORD_SERL "
+      << " AND B.ORDER_DATE = '";
+    s.text(date.trimmed());
+    s << "' ";
+    s << (shift == QLatin1String("D")   ? " AND B.DAY_GUBUN = 'D' "
+          : shift == QLatin1String("N") ? " AND B.DAY_GUBUN = 'N' "
+                                        : " AND B.DAY_GUBUN = 'V' ")
+      << CRLF;
+    s << " INNER JOIN MK_JSTYLE Z ON A.PO_NO = Z.PO_NO AND A.COM_CODE = Z.COM_CODE "
+      << " LEFT OUTER JOIN MK_WORKSHEET Y ON A.PO_NO = Y.PO_NO AND A.COM_CODE = Y.COM_CODE AND A.WS_SERL = Y.WS_SERL "
+      << " LEFT OUTER JOIN MK_WS_PATTERN C " << " ON A.PO_NO = C.PO_NO AND A.COM_CODE = C.COM_CODE "
+      << " AND A.WS_SERL = C.WS_SERL AND A.NAME_NO = C.NAME_NO "
+      << " LEFT OUTER JOIN  ( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT "
+      << "         From MK_DAYMAKE_MAIN "
+      << "         GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN) X  ON B.ORDER_DATE = X.JOB_DATE AND B.MACH_CODE = X.MACH_CODE "
+      << "   AND B.ORD_SERL = X.ORD_SERL AND B.DAY_GUBUN = X.DAY_GUBUN"
+      << " LEFT OUTER JOIN TCFUSER D ON B.WORK_ID = D.EMP_CODE " << " LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE "
+      << " LEFT OUTER JOIN TSL15 F ON A.COM_CODE = F.CODE "
+      << " LEFT OUTER JOIN SMP_REQ G ON A.SMP_NO = G.SMP_NO AND A.BODY_GUBUN = G.BODY_GUBUN AND A.NAME_NO = G.SERL" << CRLF
+      << " LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO"
+      << " LEFT OUTER JOIN TCF011 I ON I.UPMUGU_CODE = '30' AND I.BULRU_CODE = '20' AND I.CLASS_CODE = G.BODY_GUBUN " << CRLF
+      << " LEFT OUTER JOIN SMP_PATTERN J ON A.SMP_NO = J.SMP_NO AND A.BODY_GUBUN = J.BODY_GUBUN AND A.NAME_NO = J.SERL " << CRLF
+      << " WHERE E.FT_CODE = '";
+    s.text(section);
+    s << "' AND A.MACH_CODE =  '";
+    s.text(machine.trimmed());
+    s << "' " << " AND (A.HIDE_YN IS NULL OR A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y') " << " ORDER BY A.INS_DATE " << CRLF;
+    // The terminal sends the statement as a fixed text of 10,000 characters.
+    s << QString(10000 - s.sql().size(), QLatin1Char(' '));
+    return s;
+}
+
+Statement maxRollQuery(const QString& machine, const QString& jobDate)
+{
+    Statement s;
+    s << " SELECT MAX(ROLL_NUM) " << CRLF << " FROM MK_DAYMAKE " << CRLF << " WHERE MACH_CODE = '";
+    s.text(machine);
+    s << "' " << CRLF << " AND JOB_DATE = '";
+    s.text(jobDate);
+    s << "' " << CRLF;
+    return s;
+}
+
+struct NewRoll {
+    QString jobDate, machine, serl, shift, rollNum, lot, rpm, count, weight, realKg, ipt, worker, passCom;
+};
+
+Statement rollInsert(const NewRoll& r)
+{
+    Statement s;
+    s << "INSERT INTO MK_DAYMAKE "
+      << " (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, "
+      << " MANAGER, PASS_COM, INS_DATE, INS_SCODE) " << CRLF << " VALUES ( '";
+    s.text(r.jobDate) << "', '";
+    s.text(r.machine) << "', ";
+    s.number(r.serl) << ", '";
+    s.text(r.shift) << "', '";
+    s.text(r.rollNum) << "', '";
+    s.text(r.lot) << "', ";
+    s.number(r.rpm) << ", ";
+    s.number(r.count) << ", ";
+    s.number(r.weight) << ", ";
+    s.number(r.realKg) << ", ";
+    s << " '" << r.ipt << "', '";
+    s.text(r.worker) << "', '";
+    s.text(r.passCom) << "', GETDATE(), '";
+    s.text(r.worker) << "')";
+    return s;
+}
+
+Statement shiftList(const QString& jobDate, const QString& shift, const QString& section, const QString& machine)
+{
+    Statement s;
+    s << " SET NOCOUNT ON " << LF << " SELECT " << " A.ROLL_NUM, " << " A.DAY_GUBUN, "
+      << " CASE WHEN A.DAY_GUBUN = 'N' THEN '(Night)' WHEN A.DAY_GUBUN = 'V' THEN '(Evening)' ELSE '(Day)' END AS DNNAME, "
+      << " '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END + ' - ' +  ISNULL(C.GUBUN_NAME, '') AS SNAME, "
+      << " D.ORDER_KG, " << CRLF << " X.WEIGHT, " << " E.FT_CODE, A.MACH_CODE, " << " E.MACH_NAME + ' 호기' AS MACH_NAME, "
+      << " CASE WHEN Z.STYLE_NO LIKE '샘플%'  THEN '[샘플]' + H.STYLE_NO ELSE Z.STYLE_NO END AS STYLE_NO, "
+      << " D.COM_CODE, F.SNAME, CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END AS WS_NAME, D.NAME_NO, C.GUBUN_NAME, "
+      << " A.INS_SCODE, B.EMP_KNAME , A.ORD_SERL, A.IPT_CODE, A.JOB_DATE, A.LOT_NO, "
+      << " A.RPM, A.THIS_COUNT, A.Weight, D.CHIM_SU, D.PO_NO, D.WS_SERL, D.SMP_NO, D.BODY_GUBUN, A.PASS_COM "
+      << " From MK_DAYMAKE A " << " LEFT OUTER JOIN MK_DAY_ORDER  D ON A.MACH_CODE = D.MACH_CODE "
+      << " AND A.DAY_GUBUN = D.DAY_GUBUN  AND A.ORD_SERL = D.ORD_SERL AND A.JOB_DATE = D.ORDER_DATE "
+      << " INNER JOIN MK_JSTYLE Z ON D.PO_NO = Z.PO_NO AND D.COM_CODE = Z.COM_CODE "
+      << " LEFT OUTER JOIN MK_WORKSHEET Y ON D.PO_NO = Y.PO_NO AND D.COM_CODE = Y.COM_CODE AND D.WS_SERL = Y.WS_SERL "
+      << " INNER JOIN MK_DAYMAKE_MAIN X ON A.JOB_DATE = X.JOB_DATE AND A.MACH_CODE = X.MACH_CODE "
+      << "   AND A.ORD_SERL = X.ORD_SERL AND A.DAY_GUBUN = X.DAY_GUBUN AND A.LOT_NO = X.LOT_NO"
+      << " LEFT OUTER JOIN SMP_REQ G ON D.SMP_NO = G.SMP_NO AND D.BODY_GUBUN = G.BODY_GUBUN AND D.WS_SERL = G.SERL" << CRLF
+      << " LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO" << " LEFT OUTER JOIN TCFUSER B ON A.INS_SCODE = B.EMP_CODE "
+      << " LEFT OUTER JOIN MK_WS_PATTERN C ON D.PO_NO = C.PO_NO "
+      << " AND D.COM_CODE = C.COM_CODE AND D.WS_SERL = C.WS_SERL AND D.NAME_NO = C.NAME_NO "
+      << " LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE " << " LEFT OUTER JOIN TSL15 F ON D.COM_CODE = F.CODE "
+      << " WHERE A.JOB_DATE = '";
+    s.text(jobDate.trimmed());
+    s << "' AND A.DAY_GUBUN = '";
+    s.text(shift);
+    s << "' " << " AND E.FT_CODE = '";
+    s.text(section);
+    s << "' " << " AND A.MACH_CODE = '";
+    s.text(machine);
+    s << "' ";
+    return s;
+}
+
+// The four keys of a listed roll that the correction and the delete use.
+struct RollKeys {
+    QString rollNum, jobDate, machine, shift, serl;
+};
+
+Statement correctionUpdate(const RollKeys& k, const QString& ipt, const QString& lot, const QString& passCom,
+                           const QString& count, const QString& worker)
+{
+    Statement s;
+    s << " UPDATE MK_DAYMAKE SET " << CRLF << " IPT_CODE = '" << ipt << "', " << CRLF << " LOT_NO = '";
+    s.text(lot) << "', " << CRLF << " PASS_COM = '";
+    s.text(passCom) << "', " << CRLF << " THIS_COUNT = ";
+    s.number(count) << ", " << CRLF << " INS_SCODE = '";
+    s.text(worker) << "' " << CRLF << " WHERE ROLL_NUM = '";
+    s.text(k.rollNum) << "' AND JOB_DATE = '";
+    s.text(k.jobDate) << "' AND MACH_CODE = '";
+    s.text(k.machine) << "' AND DAY_GUBUN = '";
+    s.text(k.shift) << "' AND ORD_SERL = '";
+    s.text(k.serl) << "'" << CRLF;
+    return s;
+}
+
+struct OrderKeys {
+    QString machine, po, com, wsSerl, nameNo, smpNo, bodyGubun;
+};
+
+Statement rollOrderUpdate(const OrderKeys& o, const QString& ipt, const QString& lot, const QString& passCom,
+                          const QString& worker)
+{
+    Statement s;
+    s << " UPDATE MK_ROLL_ORDER SET " << CRLF << " IPT_CODE = '" << ipt << "', " << CRLF << " LOT_NO = '";
+    s.text(lot) << "', " << CRLF << " PASS_COM = '";
+    s.text(passCom) << "', " << CRLF << " WORK_ID = '";
+    s.text(worker) << "' " << CRLF << " WHERE MACH_CODE = '";
+    s.text(o.machine) << "' " << CRLF << " AND PO_NO = '";
+    s.text(o.po) << "' " << CRLF << " AND COM_CODE = '";
+    s.text(o.com) << "' " << CRLF << " AND WS_SERL = ";
+    s.number(o.wsSerl) << " " << CRLF << " AND NAME_NO = ";
+    s.number(o.nameNo) << " " << CRLF << " AND SMP_NO = '";
+    s.text(o.smpNo) << "' " << CRLF << " AND BODY_GUBUN = '";
+    s.text(o.bodyGubun) << "' " << CRLF;
+    return s;
+}
+
+Statement rollDelete(const RollKeys& k, const QString& lot)
+{
+    Statement s;
+    s << " DELETE FROM MK_DAYMAKE " << CRLF << " WHERE ROLL_NUM = '";
+    s.text(k.rollNum) << "' AND JOB_DATE = '";
+    s.text(k.jobDate) << "' AND MACH_CODE = '";
+    s.text(k.machine) << "' AND DAY_GUBUN = '";
+    s.text(k.shift) << "' AND ORD_SERL = ";
+    s.number(k.serl) << " AND LOT_NO = '";
+    s.text(lot) << "'" << CRLF;
+    return s;
+}
+
+Statement orderClose(const OrderKeys& o)
+{
+    Statement s;
+    s << " UPDATE MK_ROLL_ORDER SET " << CRLF << " HIDE_YN = 'Y' " << CRLF << " WHERE " << CRLF << " MACH_CODE = '";
+    s.text(o.machine) << "' " << CRLF << " AND PO_NO = '";
+    s.text(o.po) << "' " << CRLF << " AND COM_CODE = '";
+    s.text(o.com) << "' " << CRLF << " AND WS_SERL = ";
+    s.number(o.wsSerl) << " " << CRLF << " AND NAME_NO = ";
+    s.number(o.nameNo) << " " << CRLF << " AND SMP_NO = '";
+    s.text(o.smpNo) << "' " << CRLF << " AND BODY_GUBUN = '";
+    s.text(o.bodyGubun) << "' " << CRLF;
+    return s;
+}
+
+Statement reprintLookup(const QString& rollNum)
+{
+    Statement s;
+    s << "select  f.sname, c.STYLE_NO, d.WS_NAME, e.GUBUN_NAME, a.LOT_NO, a.JOB_DATE, g.MACH_NAME, a.WEIGHT, b.CHIM_SU, A.PASS_COM "
+      << LF << " from mk_daymake a " << LF << "  left outer join mk_day_order b" << LF
+      << "  on a.JOB_DATE = b.ORDER_DATE and a.MACH_CODE = b.MACH_CODE " << "       and a.ORD_SERL = b.ORD_SERL and a.DAY_GUBUN = b.DAY_GUBUN"
+      << LF << "  left outer join mk_jstyle c on b.COM_CODE = c.COM_CODE and b.PO_NO = c.PO_NO" << LF
+      << "  left outer join MK_WORKSHEET d on b.COM_CODE = d.COM_CODE and b.PO_NO = d.PO_NO " << "       and b.WS_SERL = d.WS_SERL"
+      << LF << "  left outer join MK_WS_PATTERN e on b.COM_CODE = e.COM_CODE and b.PO_NO = e.PO_NO "
+      << "       and b.WS_SERL = e.WS_SERL and b.NAME_NO = e.NAME_NO" << LF << "  left outer join tsl15 f on b.COM_CODE = f.CODE"
+      << LF << "  left outer join MK_MACHINE g on a.MACH_CODE = g.MACH_CODE" << LF << "  where a.ROLL_NUM = '";
+    s.text(rollNum) << "' ";
+    return s;
+}
+
+Statement lotList(const QString& com, const QString& po, const QString& wsSerl, const QString& nameNo,
+                  const QString& date, const QString& styleNo, const QString& smpNo, const QString& bodyGubun)
+{
+    Statement s(QStringLiteral(" EXEC CHK_LOT_NO_PASS_COM_MULTI "));
+    s << "'";
+    s.text(com) << "', " << "'";
+    s.text(po) << "', " << "'";
+    s.text(wsSerl) << "', " << "'";
+    s.text(nameNo) << "', " << "'";
+    s.text(date) << "', ";
+    if (styleNo.contains(QStringLiteral("샘플"))) {
+        s << "'";
+        s.text(smpNo) << "', " << "'";
+        s.text(bodyGubun) << "'";
+    } else {
+        s << "'', ''";
+    }
+    return s;
+}
+
+struct ProgressFilter {
+    QString date, customer, textileGroup, status = QStringLiteral("-1"), po, buyer, needles = QStringLiteral("0");
+};
+
+Statement progressQuery(const ProgressFilter& f)
+{
+    Statement s(QStringLiteral(" EXEC FZMQ0107_4 "));
+    s << " '";
+    s.text(f.date) << "', " << CRLF;
+    for (const QString* v : {&f.customer, &f.textileGroup, &f.status, &f.po, &f.buyer}) {
+        s << " '";
+        s.text(*v) << "', " << CRLF;
+    }
+    s << " '', " << CRLF << "  ";
+    s.number(f.needles) << ", " << CRLF << " '', '',  '',  '',  '' ";
+    return s;
+}
+
+Statement workerQuery(const QString& team)
+{
+    Statement s;
+    s << " SELECT TEAM_CODE, EMP_CODE, EMP_KNAME " << CRLF << " FROM TCFUSER A " << CRLF
+      << " WHERE USE_OX = '0' AND TEAM_CODE = '";
+    s.text(team) << "' " << CRLF << " ORDER BY TEAM_CODE, EMP_KNAME ";
+    return s;
+}
+
+// The exact-match lookup by name (mode 2) with an optional condition.
+Statement codeCheck(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& name,
+                    const QString& condition = {})
+{
+    Statement s;
+    s << "select " << codeColumn << ", " << nameColumn << " from " << table << LF << " where " << nameColumn << " = '";
+    s.text(name.trimmed()) << "'" << LF;
+    if (!condition.isEmpty())
+        s << "  and " << condition;
+    return s;
+}
+
+Statement textileGroups()
+{
+    return Statement(QStringLiteral("select '' as tg_code, '' as tg_name, '' AS SORT_SEQ from mk_textile_group ") + CRLF
+                     + QStringLiteral(" union ") + CRLF
+                     + QStringLiteral("SELECT LTRIM(RTRIM(TG_CODE)) as tg_code, LTRIM(RTRIM(TG_NAME)) as tg_name, SORT_SEQ FROM MK_TEXTILE_GROUP ORDER BY SORT_SEQ"));
+}
+
+// ---------------------------------------------------------------------------
+// The fixture mill.
+//
+// Section 01: machines M01 "A01" and M02 "A02" in use, M03 "A03" retired;
+// section 02: M04 "B01". Working date 2026/03/02.
+// Roll orders of M01 (board order by INS_DATE):
+//   1  PO1/1/1 BLACK (customer 0001), HIDE_YN NULL, day orders D 200 kg and N
+//   2  PO1/1/2 NAVY,  HIDE_YN 'N', no day order
+//   3  sample S1 body 01, HIDE_YN 'X', day order D
+//   4  PO2/1/1 WHITE (customer 0002), HIDE_YN 'Y' (closed)
+//   5  PO2/1/1 WHITE again, HIDE_YN 'N', day order D 150 kg
+// M02 knits PO1/1/1 as well (order 1).
+// ---------------------------------------------------------------------------
+
+const char* const seedSql = R"SQL(
+INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, USE_YN, FT_CODE) VALUES
+  ('M02', 'A02', 'Y', '01'), ('M01', 'A01', 'Y', '01'), ('M03', 'A03', 'N', '01'), ('M04', 'B01', 'Y', '02');
+INSERT INTO TSL15 (CODE, SNAME, SELL_COM, TRANS_GUBUN) VALUES
+  ('0001', '한빛니트', 'Y', 'Y'), ('0002', '대한섬유', 'Y', 'Y'), ('0009', '한빛니트', 'Y', 'N');
+INSERT INTO MK_BUYER (BUY_CODE, BUY_NAME) VALUES ('B01', 'NORTHWIND'), ('B02', 'D''ARCY KIDS');
+INSERT INTO MK_TEXTILE_GROUP (TG_CODE, TG_NAME, SORT_SEQ) VALUES (' IL ', '인터록', '02'), ('SJ', '싱글저지', '01');
+INSERT INTO TCF011 (UPMUGU_CODE, BULRU_CODE, CLASS_CODE, CLASS_NAME) VALUES ('30', '20', '01', '몸판');
+INSERT INTO TCFUSER (EMP_CODE, EMP_KNAME, TEAM_CODE, USE_OX) VALUES
+  ('E002', '이서연', '3011', '0'), ('E001', '김민수', '3011', '0'), ('E003', '박지훈', '3011', '1'),
+  ('E004', '최유진', '3012', '0');
+INSERT INTO MK_JSTYLE (COM_CODE, PO_NO, STYLE_NO, BUY_CODE, ORDER_DATE, IS_MAKE, MAKE_DATE) VALUES
+  ('0001', 'PO1', 'ST-100', 'B01', '2026/02/20', 'Y', '2026/02/25'),
+  ('0001', 'SMP-0001', '샘플', 'B01', '2026/02/20', 'Y', NULL),
+  ('0002', 'PO2', 'ST-200', 'B02', '2026/02/01', 'Y', '2026/02/05'),
+  ('0002', 'PO3', 'ST-300', 'B02', '2026/02/01', 'H', NULL);
+INSERT INTO MK_WORKSHEET (COM_CODE, PO_NO, WS_SERL, WS_NAME, TG_CODE, CHASU, DUE_DATE, CHIM_SU, SHIP_TO, REMARK) VALUES
+  ('0001', 'PO1', 1, '30/1 CM 싱글저지', 'SJ', 1, '2026/03/20', 2400, '본사 창고', '롤당 20kg'),
+  ('0002', 'PO2', 1, '40/1 인터록', 'IL', 2, '2026/02/28', 2112, NULL, NULL),
+  ('0002', 'PO3', 1, '20/1 립', 'SJ', 1, '2026/04/01', 2400, NULL, NULL);
+INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) VALUES
+  ('0001', 'PO1', 1, 1, 'BLACK', 500), ('0001', 'PO1', 1, 2, 'NAVY', 300),
+  ('0002', 'PO2', 1, 1, 'WHITE', 100), ('0002', 'PO3', 1, 1, 'RED', 80);
+INSERT INTO SMP_MAIN (SMP_NO, STYLE_NO) VALUES ('S1', 'HB-5521 후드');
+INSERT INTO SMP_REQ (SMP_NO, BODY_GUBUN, SERL, WS_NAME, ORDER_KG) VALUES ('S1', '01', 1, '20/1 후라이스', 40);
+INSERT INTO SMP_PATTERN (SMP_NO, BODY_GUBUN, SERL, GUBUN_NAME) VALUES ('S1', '01', 1, 'GREY');
+INSERT INTO MK_ROLL_ORDER (MACH_CODE, SERL, COM_CODE, PO_NO, WS_SERL, NAME_NO, SMP_NO, BODY_GUBUN, LOT_NO, PASS_COM,
+                           CHIM_SU, UNITCOUNT, ROLL_KG, HIDE_YN, INS_DATE) VALUES
+  ('M01', 1, '0001', 'PO1', 1, 1, '', '', 'L-1', '동일염색', 2400, 1500, 20, NULL, '2026-03-01 08:00:00'),
+  ('M01', 2, '0001', 'PO1', 1, 2, '', '', 'L-9', NULL, 2400, 1500, 20, 'N', '2026-03-01 08:01:00'),
+  ('M01', 3, '0001', 'SMP-0001', 1, 1, 'S1', '01', 'SL-1', '자체', 2400, 600, 10, 'X', '2026-03-01 08:02:00'),
+  ('M01', 4, '0002', 'PO2', 1, 1, '', '', 'L-5', NULL, 2112, 1500, 20, 'Y', '2026-03-01 08:03:00'),
+  ('M01', 5, '0002', 'PO2', 1, 1, '', '', 'L-5', NULL, 2112, 1500, 20, 'N', '2026-03-01 08:04:00'),
+  ('M02', 1, '0001', 'PO1', 1, 1, '', '', 'L-1', '동일염색', 2400, 1500, 20, 'N', '2026-03-01 08:00:00');
+INSERT INTO MK_DAY_ORDER (MACH_CODE, ORDER_DATE, DAY_GUBUN, ORD_SERL, COM_CODE, PO_NO, WS_SERL, NAME_NO, SMP_NO,
+                          BODY_GUBUN, ORDER_KG, CHIM_SU, RPM, WORK_ID) VALUES
+  ('M01', '2026/03/02', 'D', 1, '0001', 'PO1', 1, 1, '', '', 200, 2400, 24, 'E001'),
+  ('M01', '2026/03/02', 'N', 1, '0001', 'PO1', 1, 1, '', '', 77, 2400, 24, 'E002'),
+  ('M01', '2026/03/02', 'D', 3, '0001', 'SMP-0001', 1, 1, 'S1', '01', 999, 2400, 22, 'E001'),
+  ('M01', '2026/03/02', 'D', 5, '0002', 'PO2', 1, 1, '', '', 150, 2112, 25, 'E002'),
+  ('M02', '2026/03/02', 'D', 1, '0001', 'PO1', 1, 1, '', '', 200, 2400, 24, 'E001');
+INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG,
+                        IPT_CODE, INS_SCODE, PASS_COM) VALUES
+  ('A01-26030201', '2026/03/02', 'M01', 1, 'D', 'L-1', 24, 1500, 20.5, 20.41, '01', 'E001', '동일염색'),
+  ('A01-26030202', '2026/03/02', 'M01', 1, 'D', 'L-2', 24, 1500, 19.5, 19.45, '02', 'E001', '태광방적'),
+  ('A01-26030203', '2026/03/02', 'M01', 5, 'D', 'L-5', 25, 1500, 40, 40, '01', 'E002', NULL),
+  ('A01-26030204', '2026/03/02', 'M01', 5, 'D', 'L-5', 25, 1500, 40, 40, '01', 'E002', NULL),
+  ('A01-26030205', '2026/03/02', 'M01', 5, 'D', 'L-5', 25, 1500, 30, 30, '01', 'E002', NULL),
+  ('A01-26030206', '2026/03/02', 'M01', 1, 'N', 'L-1', 24, 1500, 10, 10, '01', 'E002', '동일염색'),
+  ('A01-26030207', '2026/03/02', 'M01', 3, 'D', 'SL-1', 22, 600, 12, 11.95, '03', 'E001', '자체'),
+  ('A02-26030201', '2026/03/02', 'M02', 1, 'D', 'L-1', 24, 1500, 15, 15, '01', 'E001', '동일염색');
+INSERT INTO MK_LOT (COM_CODE, PO_NO, WS_SERL, NAME_NO, SMP_NO, BODY_GUBUN, LOT_NO, PASS_COM, SORT_SEQ, IN_DATE, USE_YN) VALUES
+  ('0001', 'PO1', 1, 1, '', '', 'L-2', '태광방적', 2, '2026/02/01', 'Y'),
+  ('0001', 'PO1', 1, 1, '', '', 'L-1', '동일염색', 1, NULL, 'Y'),
+  ('0001', 'PO1', 1, 1, '', '', 'L-3', '태광방적', 3, '2026/03/10', 'Y'),
+  ('0001', 'PO1', 1, 1, '', '', 'L-4', '태광방적', 4, '2026/02/01', 'N'),
+  ('0001', 'PO1', 1, 2, '', '', 'L-9', NULL, 1, NULL, 'Y'),
+  ('0001', 'SMP-0001', 1, 1, 'S1', '01', 'SL-1', '자체', 1, NULL, 'Y');
+INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) VALUES
+  ('2026/03/01', '0001', 'PO1', 1, 1, 100), ('2026/03/02', '0001', 'PO1', 1, 1, 50.5),
+  ('2026/03/03', '0001', 'PO1', 1, 1, 70), ('2026/02/20', '0002', 'PO2', 1, 1, 100);
+)SQL";
+
+class StatementsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("fixture.db"));
+        knit::db::createEmbeddedStore(path);
+        m_clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
+        m_connection = knit::db::openEmbeddedStore(path, m_clock);
+        QString error;
+        ASSERT_TRUE(m_connection->execute(QString::fromUtf8(seedSql), &error)) << error.toStdString();
+    }
+
+    Rows fetch(const Statement& statement)
+    {
+        RecordAccess access;
+        access.SetConnection(m_connection);
+        const bool ok = access.OpenRecordset(statement, 1, 3);
+        EXPECT_TRUE(ok) << access.lastError().toStdString() << "\n" << statement.sql().toStdString();
+        Rows rows;
+        if (!ok)
+            return rows;
+        EXPECT_EQ(access.IsEof(), access.RecordCount() == 0);
+        while (!access.IsEof()) {
+            QStringList row;
+            for (int c = 0; c < access.columnCount(); ++c)
+                row << access.FieldText(c);
+            rows.push_back(row);
+            access.MoveNext();
+        }
+        access.CloseRecordset();
+        return rows;
+    }
+
+    Rows fetch(const QString& sql) { return fetch(Statement(sql)); }
+
+    // One change in its own transaction, committed when it succeeds.
+    bool change(const Statement& statement)
+    {
+        RecordAccess access;
+        access.SetConnection(m_connection);
+        access.BeginTrans();
+        const bool ok = access.Execute(statement);
+        if (ok)
+            access.CommitTrans();
+        else
+            access.RollbackTrans();
+        return ok;
+    }
+
+    // "date|machine|serl|shift|lot|weight" per row of MK_DAYMAKE_MAIN.
+    QStringList mainRows()
+    {
+        QStringList out;
+        for (const QStringList& r : fetch(QStringLiteral(
+                 "SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT FROM MK_DAYMAKE_MAIN "
+                 "WHERE MACH_CODE = 'M01' ORDER BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO")))
+            out << r.join(QLatin1Char('|'));
+        return out;
+    }
+
+    // Both trigger-kept tables must equal the sums of the rolls themselves.
+    void expectSumsMatchRolls()
+    {
+        EXPECT_EQ(fetch(QStringLiteral("SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT FROM MK_DAYMAKE_MAIN "
+                                       "ORDER BY 1, 2, 3, 4, 5")),
+                  fetch(QStringLiteral("SELECT R.JOB_DATE, R.MACH_CODE, R.ORD_SERL, R.DAY_GUBUN, R.LOT_NO, SUM(R.WEIGHT) "
+                                       "FROM MK_DAYMAKE AS R GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
+        EXPECT_EQ(fetch(QStringLiteral("SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, WEIGHT FROM MK_DAYMAKE_SHIFT "
+                                       "ORDER BY 1, 2, 3, 4")),
+                  fetch(QStringLiteral("SELECT M.JOB_DATE, M.MACH_CODE, M.ORD_SERL, M.DAY_GUBUN, TOTAL(M.WEIGHT) "
+                                       "FROM MK_DAYMAKE_MAIN AS M GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4")));
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<knit::ManualClock> m_clock;
+    std::shared_ptr<knit::db::DbConnection> m_connection;
+};
+
+// Board columns (0-based) the screens read.
+enum BoardColumn {
+    bSname = 1, bOrderKg = 2, bLot = 3, bWeight = 4, bMach = 6, bStyle = 7, bCom = 8, bWsName = 9, bNameNo = 10,
+    bShift = 11, bSerl = 12, bOrderDate = 23, bWorkId = 25, bWorker = 27, bMachName = 28, bCustomer = 29,
+    bTitle = 31, bNote = 32, bPo = 33, bWsSerl = 34, bSmpNo = 35, bBody = 36, bPassCom = 37
+};
+
+// ---------------------------------------------------------------------------
+
+TEST_F(StatementsTest, MachineQueryListsTheSectionsMachinesInUseByName)
+{
+    const Rows rows = fetch(machineQuery(QStringLiteral("1")));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (QStringList{"M01", "A01"}));
+    EXPECT_EQ(rows[1], (QStringList{"M02", "A02"}));
+    EXPECT_TRUE(fetch(machineQuery(QStringLiteral("3"))).empty());
+}
+
+TEST_F(StatementsTest, OrderBoardListsOpenOrdersWithTheirShiftAndSampleData)
+{
+    const Rows rows = fetch(boardQuery(QStringLiteral("01"), QStringLiteral("M01"), QStringLiteral("2026/03/02"),
+                                       QStringLiteral("D")));
+    // HIDE_YN NULL, 'N' and 'X' are listed, 'Y' (order 4) is not.
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows[0].size(), 38);
+    EXPECT_EQ(rows[0][bSerl], "1");
+    EXPECT_EQ(rows[1][bSerl], "2");
+    EXPECT_EQ(rows[2][bSerl], "3");
+    EXPECT_EQ(rows[3][bSerl], "5");
+
+    // A running order: day-order target, this shift's weight of every lot,
+    // worker, and how far the whole order (both machines, all shifts) is
+    // from its 500 kg: 20.5 + 19.5 + 10 + 15 = 65 kg knitted.
+    const QStringList& first = rows[0];
+    EXPECT_EQ(first[bSname], "[ST-100] 30/1 CM 싱글저지 - BLACK");
+    EXPECT_EQ(first[bOrderKg], "200");
+    EXPECT_EQ(first[bLot], "L-1");
+    EXPECT_EQ(first[bWeight], "40");
+    EXPECT_EQ(first[bShift], "D");
+    EXPECT_EQ(first[bOrderDate], "2026/03/02");
+    EXPECT_EQ(first[bWorkId], "E001");
+    EXPECT_EQ(first[bWorker], "김민수");
+    EXPECT_EQ(first[bMachName], "A01");
+    EXPECT_EQ(first[bCustomer], "한빛니트");
+    EXPECT_EQ(first[bTitle], "-435");
+    EXPECT_EQ(first[bNote], " [생산잔량 : -435 KG]");
+    EXPECT_EQ(first[bPo], "PO1");
+    EXPECT_EQ(first[bWsSerl], "1");
+    EXPECT_EQ(first[bPassCom], "동일염색");
+
+    // A roll order without a day order for the date and shift: weight 0 and
+    // ordered 0, the day-order columns empty.
+    const QStringList& noDayOrder = rows[1];
+    EXPECT_EQ(noDayOrder[bOrderKg], "0");
+    EXPECT_EQ(noDayOrder[bWeight], "0");
+    EXPECT_EQ(noDayOrder[bShift], "");
+    EXPECT_EQ(noDayOrder[bOrderDate], "");
+    EXPECT_EQ(noDayOrder[bTitle], "-300");
+
+    // The sample takes its text, ordered weight and work-sheet name from the
+    // sample tables.
+    const QStringList& sample = rows[2];
+    EXPECT_EQ(sample[bStyle], "샘플");
+    EXPECT_EQ(sample[bSname], "[샘플] HB-5521 후드 20/1 후라이스(몸판) - GREY");
+    EXPECT_EQ(sample[bOrderKg], "40");
+    EXPECT_EQ(sample[bWsName], "20/1 후라이스(몸판)");
+    EXPECT_EQ(sample[bWeight], "12");
+    EXPECT_EQ(sample[bSmpNo], "S1");
+    EXPECT_EQ(sample[bBody], "01");
+    EXPECT_EQ(sample[bTitle], "-28");
+
+    // 40 + 40 + 30 kg knitted for a 100 kg order: over-produced.
+    EXPECT_EQ(rows[3][bTitle], "10");
+    EXPECT_GT(rows[3][bTitle].toDouble(), 0);
+    EXPECT_EQ(rows[3][bWeight], "110");
+    EXPECT_EQ(rows[3][bCustomer], "대한섬유");
+
+    // Another shift of the same date has other day orders and weights.
+    const Rows night = fetch(boardQuery(QStringLiteral("01"), QStringLiteral("M01"), QStringLiteral("2026/03/02"),
+                                        QStringLiteral("N")));
+    ASSERT_EQ(night.size(), 4u);
+    EXPECT_EQ(night[0][bOrderKg], "77");
+    EXPECT_EQ(night[0][bWeight], "10");
+    EXPECT_EQ(night[0][bWorker], "이서연");
+
+    // A machine of another section, or of no order: no rows.
+    EXPECT_TRUE(fetch(boardQuery(QStringLiteral("02"), QStringLiteral("M01"), QStringLiteral("2026/03/02"),
+                                 QStringLiteral("D")))
+                    .empty());
+    EXPECT_TRUE(fetch(boardQuery(QStringLiteral("02"), QStringLiteral("M04"), QStringLiteral("2026/03/02"),
+                                 QStringLiteral("D")))
+                    .empty());
+}
+
+TEST_F(StatementsTest, HighestRollNumberCountsEveryShiftOfTheJobDate)
+{
+    const Rows rows = fetch(maxRollQuery(QStringLiteral("M01"), QStringLiteral("2026/03/02")));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "A01-26030207");
+
+    // No roll yet: one row whose maximum is NULL, read as "".
+    const Rows none = fetch(maxRollQuery(QStringLiteral("M01"), QStringLiteral("2026/03/03")));
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0][0], "");
+}
+
+TEST_F(StatementsTest, RollInsertCorrectionAndDeleteKeepTheSumsCurrent)
+{
+    m_clock->set(QDateTime(QDate(2026, 3, 2), QTime(10, 30, 5)));
+    const NewRoll roll{"2026/03/02", "M01", "1", "D", "A01-26030208", "L-1", "24", "1500", "12.4", "12.31", "02",
+                       "E002", "동일염색"};
+    ASSERT_TRUE(change(rollInsert(roll)));
+    const Rows stored = fetch(QStringLiteral(
+        "SELECT WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_SCODE, INS_DATE, PASS_COM FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030208'"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], (QStringList{"12.4", "12.31", "02", "E002", "E002", "2026-03-02 10:30:05", "동일염색"}));
+    EXPECT_EQ(mainRows(), (QStringList{"2026/03/02|M01|1|D|L-1|32.9", "2026/03/02|M01|1|D|L-2|19.5",
+                                       "2026/03/02|M01|1|N|L-1|10", "2026/03/02|M01|3|D|SL-1|12",
+                                       "2026/03/02|M01|5|D|L-5|110"}));
+    expectSumsMatchRolls();
+    // The board shows the new roll at once.
+    EXPECT_EQ(fetch(boardQuery("01", "M01", "2026/03/02", "D"))[0][bWeight], "52.4");
+
+    // The same roll number again is refused and changes nothing.
+    EXPECT_FALSE(change(rollInsert(roll)));
+    // A count that is not a number never reaches the store.
+    NewRoll bad = roll;
+    bad.rollNum = QStringLiteral("A01-26030209");
+    bad.count = QString();
+    EXPECT_FALSE(change(rollInsert(bad)));
+    EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE"))[0][0], "9");
+
+    // Correction: another lot, room, count and worker. The roll moves from
+    // lot L-1 to L-2 in the per-lot sums; the per-shift sum stays.
+    const RollKeys keys{"A01-26030208", "2026/03/02", "M01", "D", "1"};
+    ASSERT_TRUE(change(correctionUpdate(keys, "03", "L-2", "태광방적", "1600", "E001")));
+    EXPECT_EQ(fetch(QStringLiteral("SELECT IPT_CODE, LOT_NO, PASS_COM, THIS_COUNT, INS_SCODE FROM MK_DAYMAKE "
+                                   "WHERE ROLL_NUM = 'A01-26030208'"))[0],
+              (QStringList{"03", "L-2", "태광방적", "1600", "E001"}));
+    EXPECT_EQ(mainRows().mid(0, 2), (QStringList{"2026/03/02|M01|1|D|L-1|20.5", "2026/03/02|M01|1|D|L-2|31.9"}));
+    expectSumsMatchRolls();
+
+    const OrderKeys order{"M01", "PO1", "0001", "1", "1", "", ""};
+    ASSERT_TRUE(change(rollOrderUpdate(order, "03", "L-2", "태광방적", "E001")));
+    EXPECT_EQ(fetch(QStringLiteral("SELECT IPT_CODE, LOT_NO, PASS_COM, WORK_ID FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M01' AND SERL = 1"))[0],
+              (QStringList{"03", "L-2", "태광방적", "E001"}));
+
+    // A correction moving the only roll of a lot empties that lot's group.
+    ASSERT_TRUE(change(correctionUpdate(RollKeys{"A01-26030201", "2026/03/02", "M01", "D", "1"}, "01", "L-2",
+                                        "태광방적", "1500", "E001")));
+    EXPECT_EQ(mainRows().mid(0, 1), (QStringList{"2026/03/02|M01|1|D|L-2|52.4"}));
+    expectSumsMatchRolls();
+
+    // Delete: matched by roll number, keys and lot; the roll's weight leaves
+    // the sums, and a group whose last roll goes disappears.
+    EXPECT_TRUE(change(rollDelete(keys, "L-1"))); // wrong lot: no row, no error
+    EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE"))[0][0], "9");
+    ASSERT_TRUE(change(rollDelete(keys, "L-2")));
+    ASSERT_TRUE(change(rollDelete(RollKeys{"A01-26030207", "2026/03/02", "M01", "D", "3"}, "SL-1")));
+    EXPECT_EQ(mainRows(), (QStringList{"2026/03/02|M01|1|D|L-2|40", "2026/03/02|M01|1|N|L-1|10",
+                                       "2026/03/02|M01|5|D|L-5|110"}));
+    EXPECT_TRUE(fetch(QStringLiteral("SELECT * FROM MK_DAYMAKE_SHIFT WHERE MACH_CODE = 'M01' AND ORD_SERL = 3")).empty());
+    expectSumsMatchRolls();
+}
+
+TEST_F(StatementsTest, RejectedChangesRollBackTogether)
+{
+    // The correction's two statements run in one transaction: when the second
+    // fails (an empty combo number is not a number), the first is undone.
+    RecordAccess access;
+    access.SetConnection(m_connection);
+    access.BeginTrans();
+    ASSERT_TRUE(access.Execute(correctionUpdate(RollKeys{"A01-26030201", "2026/03/02", "M01", "D", "1"}, "04", "L-2",
+                                                "태광방적", "1400", "E002")));
+    EXPECT_FALSE(access.Execute(rollOrderUpdate(OrderKeys{"M01", "PO1", "0001", "1", "", "", ""}, "04", "L-2",
+                                                "태광방적", "E002")));
+    access.RollbackTrans();
+    EXPECT_EQ(fetch(QStringLiteral("SELECT LOT_NO, THIS_COUNT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'"))[0],
+              (QStringList{"L-1", "1500"}));
+    EXPECT_EQ(mainRows()[0], "2026/03/02|M01|1|D|L-1|20.5");
+    expectSumsMatchRolls();
+}
+
+TEST_F(StatementsTest, ShiftListShowsTheMachinesRollsOfOneShift)
+{
+    const Rows rows = fetch(shiftList(QStringLiteral("2026/03/02"), QStringLiteral("D"), QStringLiteral("01"),
+                                      QStringLiteral("M01")));
+    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows[0].size(), 30);
+    QStringList rollNumbers;
+    double total = 0;
+    for (const QStringList& r : rows) {
+        rollNumbers << r[0];
+        total += r[23].toDouble();
+    }
+    rollNumbers.sort();
+    EXPECT_EQ(rollNumbers, (QStringList{"A01-26030201", "A01-26030202", "A01-26030203", "A01-26030204",
+                                        "A01-26030205", "A01-26030207"}));
+    EXPECT_DOUBLE_EQ(total, 20.5 + 19.5 + 40 + 40 + 30 + 12);
+
+    for (const QStringList& r : rows) {
+        EXPECT_EQ(r[2], "(Day)");
+        EXPECT_EQ(r[8], "A01 호기");
+        if (r[0] == QLatin1String("A01-26030201")) {
+            EXPECT_EQ(r[3], "[ST-100] 30/1 CM 싱글저지 - BLACK");
+            EXPECT_EQ(r[4], "200");  // ordered
+            EXPECT_EQ(r[5], "20.5"); // this lot's weight in the shift
+            EXPECT_EQ(r[9], "ST-100");
+            EXPECT_EQ(r[11], "한빛니트");
+            EXPECT_EQ(r[14], "BLACK");
+            EXPECT_EQ(r[16], "김민수");
+            EXPECT_EQ(r[17], "1");
+            EXPECT_EQ(r[18], "01");
+            EXPECT_EQ(r[19], "2026/03/02");
+            EXPECT_EQ(r[20], "L-1");
+            EXPECT_EQ(r[23], "20.5");
+            EXPECT_EQ(r[24], "2400");
+            EXPECT_EQ(r[25], "PO1");
+            EXPECT_EQ(r[29], "동일염색");
+        }
+        if (r[0] == QLatin1String("A01-26030207")) { // the sample roll
+            EXPECT_EQ(r[3], "[샘플] 20/1 후라이스 - ");
+            EXPECT_EQ(r[9], "[샘플]HB-5521 후드");
+            EXPECT_EQ(r[12], "20/1 후라이스");
+            EXPECT_EQ(r[27], "S1");
+            EXPECT_EQ(r[28], "01");
+        }
+    }
+
+    EXPECT_EQ(fetch(shiftList("2026/03/02", "N", "01", "M01")).size(), 1u);
+    EXPECT_TRUE(fetch(shiftList("2026/03/02", "V", "01", "M01")).empty());
+    EXPECT_TRUE(fetch(shiftList("2026/03/02", "D", "02", "M01")).empty());
+    EXPECT_TRUE(fetch(shiftList("2026/03/02", "D", "01", "")).empty());
+}
+
+TEST_F(StatementsTest, OrderCloseHidesTheOrderFromTheBoard)
+{
+    // Stored SMP_NO NULL is not matched by '' and nothing changes.
+    ASSERT_TRUE(m_connection->execute(QStringLiteral("UPDATE MK_ROLL_ORDER SET SMP_NO = NULL WHERE MACH_CODE = 'M01' AND SERL = 2"), nullptr));
+    const OrderKeys navy{"M01", "PO1", "0001", "1", "2", "", ""};
+    ASSERT_TRUE(change(orderClose(navy)));
+    EXPECT_EQ(fetch(boardQuery("01", "M01", "2026/03/02", "D")).size(), 4u);
+
+    const OrderKeys sample{"M01", "SMP-0001", "0001", "1", "1", "S1", "01"};
+    ASSERT_TRUE(change(orderClose(sample)));
+    const Rows rows = fetch(boardQuery("01", "M01", "2026/03/02", "D"));
+    ASSERT_EQ(rows.size(), 3u);
+    for (const QStringList& r : rows)
+        EXPECT_NE(r[bSerl], "3");
+    // The rolls of a closed order stay.
+    EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ORD_SERL = 3"))[0][0], "1");
+    // Serials that are not numbers never reach the store.
+    EXPECT_FALSE(change(orderClose(OrderKeys{"M01", "PO1", "0001", "1 OR 1=1", "1", "", ""})));
+}
+
+TEST_F(StatementsTest, ReprintLookupFindsTheRollByItsNumber)
+{
+    const Rows rows = fetch(reprintLookup(QStringLiteral("A01-26030201")));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (QStringList{"한빛니트", "ST-100", "30/1 CM 싱글저지", "BLACK", "L-1", "2026/03/02", "A01",
+                                    "20.5", "2400", "동일염색"}));
+    EXPECT_TRUE(fetch(reprintLookup(QStringLiteral("A01-26030299"))).empty());
+    EXPECT_TRUE(fetch(reprintLookup(QStringLiteral("x' OR '1'='1"))).empty());
+}
+
+TEST_F(StatementsTest, LotProcedureGivesTheOrdersLotsInDisplayOrder)
+{
+    // Not yet arrived (L-3, from 2026/03/10) and out of use (L-4) are left out.
+    EXPECT_EQ(fetch(lotList("0001", "PO1", "1", "1", "2026/03/02", "ST-100", "", "")),
+              (Rows{{"L-1", "동일염색"}, {"L-2", "태광방적"}}));
+    EXPECT_EQ(fetch(lotList("0001", "PO1", "1", "1", "2026/03/10", "ST-100", "", "")).size(), 3u);
+    EXPECT_EQ(fetch(lotList("0001", "PO1", "1", "2", "2026/03/02", "ST-100", "", "")), (Rows{{"L-9", ""}}));
+    // A sample passes its number and body kind; a correction's style text
+    // "[샘플]..." counts as a sample too.
+    EXPECT_EQ(fetch(lotList("0001", "SMP-0001", "1", "1", "2026/03/02", "[샘플]HB-5521 후드", "S1", "01")),
+              (Rows{{"SL-1", "자체"}}));
+    EXPECT_TRUE(fetch(lotList("0001", "SMP-0001", "1", "1", "2026/03/02", "ST-100", "S1", "01")).empty());
+    EXPECT_TRUE(fetch(lotList("0001'; DROP TABLE MK_LOT; --", "PO1", "1", "1", "2026/03/02", "ST-100", "", "")).empty());
+    EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM MK_LOT"))[0][0], "6");
+}
+
+TEST_F(StatementsTest, ProgressProcedureListsOpenOrderLinesWithFilters)
+{
+    ProgressFilter all;
+    all.date = QStringLiteral("2026/03/02");
+    const Rows rows = fetch(progressQuery(all));
+    // PO1's two combos are open; PO2 was shipped in full before the date;
+    // PO3 (on hold) is open with nothing shipped.
+    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows[0].size(), 20);
+    EXPECT_EQ(rows[0], (QStringList{"0001", "한빛니트", "NORTHWIND", "ST-100", "30/1 CM 싱글저지", "1", "2026/03/20", "1",
+                                    "BLACK", "500", "50.5", "150.5", "349.5", "본사 창고", "롤당 20kg", "", "", "2400",
+                                    "PO1", "1"}));
+    EXPECT_EQ(rows[1][7], "2");
+    EXPECT_EQ(rows[1][11], "0");
+    EXPECT_EQ(rows[1][12], "300");
+    EXPECT_EQ(rows[2][0], "0002");
+    EXPECT_EQ(rows[2][18], "PO3");
+
+    struct Case {
+        const char* what;
+        ProgressFilter filter;
+        QStringList pos; // PO and combo of each row
+    };
+    auto with = [&](auto set) { ProgressFilter f = all; set(f); return f; };
+    const Case cases[] = {
+        {"customer", with([](ProgressFilter& f) { f.customer = "0002"; }), {"PO3/1"}},
+        {"textile group", with([](ProgressFilter& f) { f.textileGroup = "IL"; }), {}},
+        {"status running", with([](ProgressFilter& f) { f.status = "1"; }), {"PO1/1", "PO1/2"}},
+        {"status not running", with([](ProgressFilter& f) { f.status = "2"; }), {}},
+        {"status on hold", with([](ProgressFilter& f) { f.status = "3"; }), {"PO3/1"}},
+        {"empty status entry", with([](ProgressFilter& f) { f.status = "0"; }), {"PO1/1", "PO1/2", "PO3/1"}},
+        {"PO", with([](ProgressFilter& f) { f.po = "PO1"; }), {"PO1/1", "PO1/2"}},
+        {"buyer", with([](ProgressFilter& f) { f.buyer = "B02"; }), {"PO3/1"}},
+        {"needle count", with([](ProgressFilter& f) { f.needles = "2400"; }), {"PO1/1", "PO1/2", "PO3/1"}},
+        {"other needle count", with([](ProgressFilter& f) { f.needles = "2112"; }), {}},
+        {"before the start", with([](ProgressFilter& f) { f.date = "2026/02/24"; f.status = "2"; }), {"PO1/1", "PO1/2"}},
+        {"day of the last shipment", with([](ProgressFilter& f) { f.date = "2026/02/20"; f.customer = "0002"; }),
+         {"PO2/1", "PO3/1"}},
+        {"quote in a code", with([](ProgressFilter& f) { f.customer = "0001' OR ''='"; }), {}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const QStringList& r : fetch(progressQuery(c.filter)))
+            got << r[18] + QLatin1Char('/') + r[7];
+        EXPECT_EQ(got, c.pos) << c.what;
+    }
+    // A needle count that is not a number is never sent.
+    RecordAccess access;
+    access.SetConnection(m_connection);
+    EXPECT_FALSE(access.OpenRecordset(progressQuery(with([](ProgressFilter& f) { f.needles = "24x"; }))));
+}
+
+TEST_F(StatementsTest, WorkerQueryListsActiveTeamMembersByName)
+{
+    EXPECT_EQ(fetch(workerQuery(QStringLiteral("3011"))),
+              (Rows{{"3011", "E001", "김민수"}, {"3011", "E002", "이서연"}}));
+    EXPECT_TRUE(fetch(workerQuery(QString())).empty());
+}
+
+TEST_F(StatementsTest, ExactMatchLookupsFindCodesByName)
+{
+    EXPECT_EQ(fetch(codeCheck("MK_BUYER", "BUY_CODE", "BUY_NAME", "NORTHWIND")), (Rows{{"B01", "NORTHWIND"}}));
+    EXPECT_EQ(fetch(codeCheck("MK_BUYER", "BUY_CODE", "BUY_NAME", " D'ARCY KIDS ")), (Rows{{"B02", "D'ARCY KIDS"}}));
+    EXPECT_TRUE(fetch(codeCheck("MK_BUYER", "BUY_CODE", "BUY_NAME", "NORTH")).empty());
+    // The customer lookup leaves out customers that are not trading ones.
+    EXPECT_EQ(fetch(codeCheck("tsl15", "code", "sname", "한빛니트", "SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'")),
+              (Rows{{"0001", "한빛니트"}}));
+    // The style lookup with the textile-group and status pieces.
+    const QString condition = QStringLiteral("COM_CODE = '0001' ")
+        + QStringLiteral(" AND PO_NO IN (SELECT PO_NO FROM MK_WORKSHEET WHERE ") + CRLF + QStringLiteral(" TG_CODE = 'SJ') ")
+        + CRLF + QStringLiteral(" AND IS_MAKE = 'Y' AND (MAKE_DATE <= '2026/03/02' OR MAKE_DATE IS NULL) ") + CRLF;
+    EXPECT_EQ(fetch(codeCheck("MK_JSTYLE", "PO_NO", "STYLE_NO", "ST-100", condition)), (Rows{{"PO1", "ST-100"}}));
+    const QString notRunning = QStringLiteral("COM_CODE = '0001' ")
+        + QStringLiteral(" AND (IS_MAKE = 'N' OR ( IS_MAKE = 'Y' AND MAKE_DATE > '2026/03/02')) ") + CRLF;
+    EXPECT_TRUE(fetch(codeCheck("MK_JSTYLE", "PO_NO", "STYLE_NO", "ST-100", notRunning)).empty());
+}
+
+TEST_F(StatementsTest, TextileGroupListStartsWithOneBlankEntry)
+{
+    EXPECT_EQ(fetch(textileGroups()), (Rows{{"", "", ""}, {"SJ", "싱글저지", "01"}, {"IL", "인터록", "02"}}));
+    ASSERT_TRUE(m_connection->execute(QStringLiteral("DELETE FROM MK_TEXTILE_GROUP"), nullptr));
+    EXPECT_TRUE(fetch(textileGroups()).empty());
+}
+
+TEST_F(StatementsTest, ServerTimeComesFromTheClock)
+{
+    struct Case {
+        QDateTime at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 3, 2), QTime(5, 59, 59)), "2026-03-02 05:59:59"},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 0, 0)), "2026-12-31 23:00:00"},
+    };
+    for (const Case& c : cases) {
+        m_clock->set(c.at);
+        EXPECT_EQ(fetch(QStringLiteral(" SELECT GETDATE() ")), (Rows{{c.text}}));
+        EXPECT_EQ(fetch(QStringLiteral("SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ")), (Rows{{c.text}}));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The demo mill has what the screens need.
+// ---------------------------------------------------------------------------
+
+TEST(DemoStore, HoldsEverythingTheScreensShow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    knit::demo::DemoOptions options;
+    options.today = QDate(2026, 3, 2);
+    options.seed = 7;
+    const knit::demo::DemoSummary summary = knit::demo::buildDemoStore(path, options);
+    const knit::demo::DemoLandmarks& at = summary.landmarks;
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".building")));
+    EXPECT_THROW(knit::demo::buildDemoStore(path, options), std::runtime_error);
+
+    auto clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    auto connection = knit::db::openEmbeddedStore(path, clock);
+    auto fetch = [&](const Statement& s) {
+        RecordAccess access;
+        access.SetConnection(connection);
+        EXPECT_TRUE(access.OpenRecordset(s)) << access.lastError().toStdString();
+        Rows rows;
+        for (; !access.IsEof(); access.MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < access.columnCount(); ++c)
+                row << access.FieldText(c);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    auto sectionOf = [&](const QString& machine) {
+        return fetch(Statement(QStringLiteral("SELECT FT_CODE FROM MK_MACHINE WHERE MACH_CODE = '") + machine
+                               + QStringLiteral("'")))[0][0];
+    };
+    auto board = [&](const QString& machine, const char* shift) {
+        return fetch(boardQuery(sectionOf(machine), machine, QStringLiteral("2026/03/02"), QString::fromLatin1(shift)));
+    };
+
+    // Seven sections with machines; one with more than 30 in use.
+    for (int s = 1; s <= 7; ++s)
+        EXPECT_FALSE(fetch(machineQuery(QString::number(s))).empty()) << s;
+    const Rows big = fetch(machineQuery(at.bigSection));
+    EXPECT_GT(big.size(), 30u);
+    EXPECT_LE(big.size(), 70u);
+    for (const QStringList& m : fetch(machineQuery(sectionOf(at.idleMachine))))
+        EXPECT_NE(m[0], at.idleMachine);
+
+    for (const char* shift : {"D", "N", "V"}) {
+        EXPECT_EQ(board(at.sevenOrderMachine, shift).size(), 7u) << shift;
+        EXPECT_EQ(board(at.fiveOrderMachine, shift).size(), 5u) << shift;
+    }
+    const Rows seven = board(at.sevenOrderMachine, "D");
+    EXPECT_TRUE(std::any_of(seven.begin(), seven.end(), [](const QStringList& r) { return r[bOrderKg] == "0"; }));
+    EXPECT_GT(board(at.overProducedMachine, "D")[0][bTitle].toDouble(), 0);
+    const QStringList reached = board(at.targetReachedMachine, "D")[0];
+    EXPECT_LE(reached[bOrderKg].toDouble() - reached[bWeight].toDouble(), 0);
+    EXPECT_TRUE(board(at.noOrderMachine, "D").empty());
+    const QStringList sample = board(at.sampleMachine, "D")[0];
+    EXPECT_EQ(sample[bStyle], "샘플");
+    EXPECT_TRUE(sample[bSname].startsWith("[샘플] ")) << sample[bSname].toStdString();
+    EXPECT_LT(sample[bTitle].toDouble(), 0);
+
+    // Production of today's day shift is listed; the first order's lots.
+    const QStringList lots = board(at.manyLotsMachine, "D")[0];
+    EXPECT_FALSE(fetch(shiftList("2026/03/02", "D", sectionOf(at.manyLotsMachine), at.manyLotsMachine)).empty());
+    EXPECT_EQ(fetch(lotList(lots[bCom], lots[bPo], lots[bWsSerl], lots[bNameNo], "2026/03/02", lots[bStyle], "", ""))
+                  .size(),
+              std::size_t(at.manyLotsCount));
+    EXPECT_GT(at.manyLotsCount, 60);
+    EXPECT_EQ(fetch(lotList(sample[bCom], sample[bPo], sample[bWsSerl], sample[bNameNo], "2026/03/02",
+                            sample[bStyle], sample[bSmpNo], sample[bBody]))
+                  .size(),
+              3u);
+
+    EXPECT_EQ(fetch(workerQuery(at.bigTeam)).size(), std::size_t(at.bigTeamActive));
+    EXPECT_GT(at.bigTeamActive, 80);
+    for (const char* team : {"3011", "3012", "3013", "3021", "3022", "3023", "3031"})
+        EXPECT_FALSE(fetch(workerQuery(QString::fromLatin1(team))).empty()) << team;
+
+    EXPECT_EQ(fetch(codeCheck("tsl15", "code", "sname", "대한섬유", "SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'")),
+              (Rows{{"0002", "대한섬유"}}));
+    EXPECT_GT(fetch(textileGroups()).size(), 2u);
+    ProgressFilter today;
+    today.date = QStringLiteral("2026/03/02");
+    const Rows progress = fetch(progressQuery(today));
+    EXPECT_GT(progress.size(), 20u);
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](const QStringList& r) { return r[10].toDouble() > 0; }));
+    for (const char* status : {"1", "2", "3"}) {
+        ProgressFilter f = today;
+        f.status = QString::fromLatin1(status);
+        EXPECT_FALSE(fetch(progressQuery(f)).empty()) << status;
+    }
+}
+
+} // namespace
