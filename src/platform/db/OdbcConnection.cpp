@@ -1,14 +1,403 @@
 #include "OdbcConnection.h"
 
+#include "OdbcText.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// The ODBC headers need the Windows types on Windows.
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
 namespace knit::db {
+
+// Every call goes through the wide (UTF-16) ODBC functions, so Korean text
+// reaches the driver unchanged on Windows and on unixODBC alike.
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must be UTF-16 code units");
+
+namespace {
+
+const QString FreeTdsDriver = QStringLiteral("FreeTDS");
+// TDS 7.4 is what SQL Server 2012 and later speak; older servers answer
+// with their own version and the driver follows.
+const QString FreeTdsProtocol = QStringLiteral("7.4");
+const QString SqlServerPort = QStringLiteral("1433");
+const QString PasswordMask = QStringLiteral("****");
+
+std::vector<SQLWCHAR> wide(const QString& text)
+{
+    std::vector<SQLWCHAR> buffer(static_cast<size_t>(text.size()) + 1, 0);
+    std::copy(text.utf16(), text.utf16() + text.size(), buffer.begin());
+    return buffer;
+}
+
+// A plain copy: QString::fromUtf16 would drop a leading byte-order mark.
+QString fromWide(const SQLWCHAR* text, qsizetype length)
+{
+    return QString(reinterpret_cast<const QChar*>(text), length);
+}
+
+// An ODBC handle that frees itself.
+class Handle {
+public:
+    Handle(SQLSMALLINT type, SQLHANDLE parent) : m_type(type)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &m_handle)))
+            m_handle = SQL_NULL_HANDLE;
+    }
+    ~Handle()
+    {
+        if (m_handle != SQL_NULL_HANDLE)
+            SQLFreeHandle(m_type, m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    SQLHANDLE get() const { return m_handle; }
+    SQLSMALLINT type() const { return m_type; }
+    explicit operator bool() const { return m_handle != SQL_NULL_HANDLE; }
+
+private:
+    SQLSMALLINT m_type;
+    SQLHANDLE m_handle = SQL_NULL_HANDLE;
+};
+
+// The diagnostic records of a handle after a failed call.
+struct Diagnostics {
+    QStringList messages;
+    bool linkLost = false; // SQLSTATE class 08: the connection itself failed
+
+    QString text() const { return messages.join(QLatin1Char('\n')); }
+};
+
+Diagnostics diagnostics(const Handle& handle, SQLRETURN rc)
+{
+    Diagnostics result;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> message(1024);
+        SQLSMALLINT length = 0;
+        SQLRETURN got = SQLGetDiagRecW(handle.type(), handle.get(), record, state, &native, message.data(),
+                                       static_cast<SQLSMALLINT>(message.size()), &length);
+        if (got == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+            message.resize(static_cast<size_t>(length) + 1);
+            got = SQLGetDiagRecW(handle.type(), handle.get(), record, state, &native, message.data(),
+                                 static_cast<SQLSMALLINT>(message.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(got))
+            break;
+        const QString text = fromWide(message.data(), qMin<qsizetype>(length, message.size() - 1));
+        if (!result.messages.contains(text))
+            result.messages.append(text);
+        if (state[0] == u'0' && state[1] == u'8')
+            result.linkLost = true;
+    }
+    if (result.messages.isEmpty())
+        result.messages.append(QStringLiteral("The ODBC call failed (return code %1).").arg(rc));
+    return result;
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// An environment handle set up for ODBC 3 behaviour.
+std::unique_ptr<Handle> openEnvironment()
+{
+    auto env = std::make_unique<Handle>(SQL_HANDLE_ENV, SQLHANDLE{});
+    if (!*env)
+        return nullptr;
+    SQLSetEnvAttr(env->get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    return env;
+}
+
+class OdbcConnection final : public DbConnection {
+public:
+    // Connects or throws DbError with the driver's messages, in which every
+    // password of the connection string is masked.
+    explicit OdbcConnection(const QString& connectionString);
+    ~OdbcConnection() override;
+
+    bool query(const QString& sql, ResultSet& out, QString* error) override;
+    bool execute(const QString& sql, QString* error) override;
+    bool begin(QString* error) override;
+    bool commit(QString* error) override;
+    bool rollback(QString* error) override;
+    QString description() const override { return m_description; }
+
+private:
+    // Runs the statement; false with *error set when the driver refuses it.
+    bool run(Handle& statement, const QString& sql, QString* error);
+    // Reads the current result set into memory.
+    bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
+    // Steps past every remaining result so that the whole batch has run.
+    bool drainResults(Handle& statement, QString* error);
+    // Sets *error from the handle's diagnostics; a lost link throws DbError.
+    bool failed(const Handle& handle, SQLRETURN rc, QString* error);
+    bool endTransaction(SQLSMALLINT completion, QString* error);
+
+    std::unique_ptr<Handle> m_env;
+    std::unique_ptr<Handle> m_dbc;
+    bool m_connected = false;
+    bool m_inTransaction = false;
+    QString m_description;
+};
+
+OdbcConnection::OdbcConnection(const QString& connectionString)
+{
+    QStringList secrets;
+    QStringList shown;
+    for (const auto& [key, value] : parseOdbcAttributes(connectionString)) {
+        if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
+            if (!value.isEmpty())
+                secrets << value << odbcBraced(value);
+        } else {
+            shown << key + QLatin1Char('=') + value;
+        }
+    }
+    m_description = QStringLiteral("ODBC: ") + shown.join(QStringLiteral(", "));
+
+    m_env = openEnvironment();
+    if (m_env)
+        m_dbc = std::make_unique<Handle>(SQL_HANDLE_DBC, m_env->get());
+    if (!m_env || !*m_dbc)
+        throw DbError(QStringLiteral("The ODBC driver manager could not be loaded."));
+
+    // A server that does not answer must not hold the terminal for long.
+    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
+
+    std::vector<SQLWCHAR> in = wide(connectionString);
+    const SQLRETURN rc = SQLDriverConnectW(m_dbc->get(), nullptr, in.data(), static_cast<SQLSMALLINT>(connectionString.size()),
+                                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        QString message = diagnostics(*m_dbc, rc).text();
+        for (const QString& secret : std::as_const(secrets))
+            message.replace(secret, PasswordMask);
+        throw DbError(message);
+    }
+    m_connected = true;
+}
+
+OdbcConnection::~OdbcConnection()
+{
+    if (m_inTransaction)
+        SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
+    if (m_connected)
+        SQLDisconnect(m_dbc->get());
+}
+
+bool OdbcConnection::failed(const Handle& handle, SQLRETURN rc, QString* error)
+{
+    const Diagnostics d = diagnostics(handle, rc);
+    if (d.linkLost)
+        throw DbError(d.text());
+    setError(error, d.text());
+    return false;
+}
+
+bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
+{
+    if (!statement)
+        return failed(*m_dbc, SQL_ERROR, error);
+    std::vector<SQLWCHAR> text = wide(sql);
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()));
+    // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
+        return true;
+    return failed(statement, rc, error);
+}
+
+bool OdbcConnection::query(const QString& sql, ResultSet& out, QString* error)
+{
+    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    if (!run(statement, sql, error))
+        return false;
+    // The first result that has columns is the answer. Results before it
+    // (row counts of statements ahead of the SELECT in the same batch) are
+    // stepped over; results after it still run, and their errors count.
+    ResultSet result;
+    for (;;) {
+        SQLSMALLINT columns = 0;
+        const SQLRETURN rc = SQLNumResultCols(statement.get(), &columns);
+        if (!SQL_SUCCEEDED(rc))
+            return failed(statement, rc, error);
+        if (columns > 0) {
+            if (!readResult(statement, columns, result, error) || !drainResults(statement, error))
+                return false;
+            break;
+        }
+        const SQLRETURN more = SQLMoreResults(statement.get());
+        if (more == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(more))
+            return failed(statement, more, error);
+    }
+    out = std::move(result);
+    return true;
+}
+
+bool OdbcConnection::readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error)
+{
+    std::vector<SQLSMALLINT> types;
+    for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+        SQLWCHAR name[512] = {};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        const SQLRETURN rc = SQLDescribeColW(statement.get(), c, name, 512, &nameLength, &type, &size, &digits, &nullable);
+        if (!SQL_SUCCEEDED(rc))
+            return failed(statement, rc, error);
+        out.columns << fromWide(name, qMin<qsizetype>(nameLength, 511));
+        types.push_back(type);
+    }
+
+    // Every value is fetched as UTF-16 text and put into display form by its
+    // column type; a driver converts any type to text.
+    constexpr qsizetype chunk = 2048;
+    std::vector<SQLWCHAR> buffer(chunk + 1);
+    for (;;) {
+        SQLRETURN rc = SQLFetch(statement.get());
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc))
+            return failed(statement, rc, error);
+        QStringList row;
+        row.reserve(columns);
+        for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(columns); ++c) {
+            QString text;
+            bool isNull = false;
+            for (;;) {
+                SQLLEN indicator = 0;
+                rc = SQLGetData(statement.get(), c, SQL_C_WCHAR, buffer.data(),
+                                static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR)), &indicator);
+                if (rc == SQL_NO_DATA)
+                    break;
+                if (!SQL_SUCCEEDED(rc))
+                    return failed(statement, rc, error);
+                if (indicator == SQL_NULL_DATA) {
+                    isNull = true;
+                    break;
+                }
+                // A long value arrives in pieces: the driver fills the buffer
+                // (less the terminator) and reports the rest as truncated.
+                const bool whole = indicator != SQL_NO_TOTAL
+                    && indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)) <= chunk;
+                const qsizetype length = whole ? indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)) : chunk;
+                text += fromWide(buffer.data(), length);
+                if (rc == SQL_SUCCESS || whole)
+                    break;
+            }
+            row << (isNull ? QString() : odbcDisplayText(types[c - 1], text));
+        }
+        out.rows.push_back(std::move(row));
+    }
+}
+
+bool OdbcConnection::drainResults(Handle& statement, QString* error)
+{
+    for (;;) {
+        const SQLRETURN rc = SQLMoreResults(statement.get());
+        if (rc == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(rc))
+            return failed(statement, rc, error);
+    }
+}
+
+bool OdbcConnection::execute(const QString& sql, QString* error)
+{
+    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    return run(statement, sql, error) && drainResults(statement, error);
+}
+
+bool OdbcConnection::begin(QString* error)
+{
+    if (m_inTransaction) {
+        setError(error, QStringLiteral("A transaction is already open on this connection."));
+        return false;
+    }
+    const SQLRETURN rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT,
+                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
+    if (!SQL_SUCCEEDED(rc))
+        return failed(*m_dbc, rc, error);
+    m_inTransaction = true;
+    return true;
+}
+
+bool OdbcConnection::endTransaction(SQLSMALLINT completion, QString* error)
+{
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), completion);
+    if (!SQL_SUCCEEDED(rc))
+        return failed(*m_dbc, rc, error); // still open: the caller rolls back
+    m_inTransaction = false;
+    rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                            SQL_IS_UINTEGER);
+    if (!SQL_SUCCEEDED(rc))
+        return failed(*m_dbc, rc, error);
+    return true;
+}
+
+bool OdbcConnection::commit(QString* error)
+{
+    // Without an open transaction every change is already committed.
+    return !m_inTransaction || endTransaction(SQL_COMMIT, error);
+}
+
+bool OdbcConnection::rollback(QString* error)
+{
+    return !m_inTransaction || endTransaction(SQL_ROLLBACK, error);
+}
+
+// FreeTDS up to 1.3 ends a braced value at the first "};" and does not read
+// "}}" as '}', so a value holding '}' could end early and the rest would be
+// taken as further attributes. Such a value is refused for that driver.
+void checkFreeTdsValue(const QString& value, const QString& what)
+{
+    if (value.contains(QLatin1Char('}')))
+        throw DbError(QStringLiteral("The %1 contains '}', which the FreeTDS driver cannot take in a connection "
+                                     "string. Use a SQL Server ODBC driver or change the %1.")
+                          .arg(what));
+}
+
+} // namespace
 
 QStringList sqlServerDriverPreference()
 {
     return {QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("ODBC Driver 17 for SQL Server"),
-            QStringLiteral("FreeTDS"), QStringLiteral("SQL Server")};
+            FreeTdsDriver, QStringLiteral("SQL Server")};
 }
 
-QStringList installedOdbcDrivers() { return {}; }
+QStringList installedOdbcDrivers()
+{
+    QStringList drivers;
+    const std::unique_ptr<Handle> env = openEnvironment();
+    if (!env)
+        return drivers;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLWCHAR name[512] = {};
+        SQLWCHAR attributes[2048] = {};
+        SQLSMALLINT nameLength = 0, attributesLength = 0;
+        const SQLRETURN rc = SQLDriversW(env->get(), direction, name, 512, &nameLength, attributes, 2048, &attributesLength);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        drivers << fromWide(name, qMin<qsizetype>(nameLength, 511));
+        direction = SQL_FETCH_NEXT;
+    }
+    return drivers;
+}
 
 QString chooseSqlServerDriver(const QStringList& installed)
 {
@@ -18,14 +407,47 @@ QString chooseSqlServerDriver(const QStringList& installed)
     return {};
 }
 
-QString sqlServerConnectionString(const QString&, const QString&, const QString&, const QString&, const QString&)
+QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
+                                  const QString& user, const QString& password)
 {
-    return {};
+    // DRIVER comes first: the driver manager goes by whichever of DRIVER and
+    // DSN it meets first.
+    QStringList parts{QStringLiteral("DRIVER=") + odbcBraced(driver)};
+    if (driver == FreeTdsDriver) {
+        checkFreeTdsValue(server, QStringLiteral("server name"));
+        checkFreeTdsValue(database, QStringLiteral("database name"));
+        checkFreeTdsValue(user, QStringLiteral("user ID"));
+        checkFreeTdsValue(password, QStringLiteral("password"));
+        // "host,port" names the port; "host\instance" lets the driver ask
+        // the server's browser service for it; otherwise the standard port.
+        static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
+        const QRegularExpressionMatch m = hostAndPort.match(server);
+        QString host = server;
+        QString port = SqlServerPort;
+        if (m.hasMatch()) {
+            host = m.captured(1);
+            port = m.captured(2);
+        } else if (server.contains(QLatin1Char('\\'))) {
+            port.clear();
+        }
+        parts << QStringLiteral("SERVER=") + odbcBraced(host);
+        if (!port.isEmpty())
+            parts << QStringLiteral("Port=") + odbcBraced(port);
+        parts << QStringLiteral("TDS_Version=") + odbcBraced(FreeTdsProtocol)
+              << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"));
+    } else {
+        parts << QStringLiteral("SERVER=") + odbcBraced(server);
+    }
+    parts << QStringLiteral("DATABASE=") + odbcBraced(database) << QStringLiteral("UID=") + odbcBraced(user)
+          << QStringLiteral("PWD=") + odbcBraced(password);
+    // Every attribute ends in ';': FreeTDS up to 1.3 keeps the closing brace
+    // of a last attribute that has none.
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
-std::shared_ptr<DbConnection> openOdbc(const QString&)
+std::shared_ptr<DbConnection> openOdbc(const QString& connectionString)
 {
-    throw DbError(QStringLiteral("ODBC is not available yet."));
+    return std::make_shared<OdbcConnection>(connectionString);
 }
 
 } // namespace knit::db
