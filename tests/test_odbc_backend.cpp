@@ -1,0 +1,557 @@
+// The SQL Server backend over ODBC. Statements run for real through the
+// driver manager against the SQLite3 ODBC driver (plain SQL); the connection
+// strings for SQL Server are checked against the ODBC grammar and, for
+// FreeTDS, against what the real driver sends to a server.
+
+#include "platform/db/OdbcConnection.h"
+#include "platform/db/OdbcText.h"
+#include "startup/RecordAccess.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+// Readable failure messages for texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using knit::RecordAccess;
+using knit::db::DbConnection;
+using knit::db::DbError;
+using knit::db::ResultSet;
+
+namespace {
+
+const QString SqliteDriver = QStringLiteral("SQLite3");
+
+bool driverInstalled(const QString& name)
+{
+    return knit::db::installedOdbcDrivers().contains(name);
+}
+
+#define REQUIRE_ODBC_DRIVER(name)                                                                         \
+    if (!driverInstalled(name))                                                                           \
+    GTEST_SKIP() << "The ODBC driver \"" << QString(name).toStdString() << "\" is not registered with the " \
+                 << "driver manager (packages libsqliteodbc, tdsodbc)"
+
+// A store file reached through the SQLite3 ODBC driver, with one table.
+class SqliteOdbc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_ODBC_DRIVER(SqliteDriver);
+        ASSERT_TRUE(dir.isValid());
+        connection = open();
+        QString error;
+        ASSERT_TRUE(connection->execute(QStringLiteral("CREATE TABLE ROLLS (ROLL_NUM VARCHAR(20) PRIMARY KEY, "
+                                                       "MANAGER VARCHAR(40), WEIGHT NUMERIC(10,2), REAL_KG REAL, "
+                                                       "THIS_COUNT INTEGER, INS_DATE DATETIME, JOB_DATE DATE)"),
+                                        &error))
+            << error.toStdString();
+        db.SetConnection(connection);
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("floor.db")); }
+    QString connectionString() const { return QStringLiteral("DRIVER={SQLite3};Database=") + path() + QLatin1Char(';'); }
+    std::shared_ptr<DbConnection> open() const { return knit::db::openOdbc(connectionString()); }
+
+    void insert(const QString& values)
+    {
+        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO ROLLS VALUES (") + values + QLatin1Char(')')))
+            << db.lastError().toStdString();
+    }
+
+    // The rows as a fresh connection sees them, so only committed data counts.
+    std::vector<QStringList> committedRows(const QString& columns = QStringLiteral("ROLL_NUM, THIS_COUNT")) const
+    {
+        ResultSet result;
+        QString error;
+        EXPECT_TRUE(open()->query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ROLLS ORDER BY ROLL_NUM"),
+                                  result, &error))
+            << error.toStdString();
+        return result.rows;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<DbConnection> connection;
+    RecordAccess db;
+};
+
+TEST_F(SqliteOdbc, ReadsValuesInDisplayForm)
+{
+    insert(QStringLiteral("'R1', '김철수', 12.50, 12.0, 7, '2024-03-05 06:07:08', '2024-03-05'"));
+    insert(QStringLiteral("'R2', NULL, NULL, NULL, NULL, NULL, NULL"));
+    insert(QStringLiteral("'R3', 'Nguyễn Văn An', 0.25, -35.5, 120, '2024-03-05T22:00:00.123', '2024-03-06 00:00:00'"));
+
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT ROLL_NUM, MANAGER, WEIGHT, REAL_KG, THIS_COUNT, INS_DATE, "
+                                                "JOB_DATE FROM ROLLS ORDER BY ROLL_NUM"),
+                                 1, 3))
+        << db.lastError().toStdString();
+    const std::vector<QStringList> expected = {
+        {"R1", "김철수", "12.5", "12", "7", "2024-03-05 06:07:08", "2024-03-05"},
+        {"R2", "", "", "", "", "", ""},
+        {"R3", "Nguyễn Văn An", "0.25", "-35.5", "120", "2024-03-05 22:00:00", "2024-03-06"},
+    };
+    ASSERT_EQ(db.RecordCount(), 3);
+    for (const QStringList& row : expected) {
+        ASSERT_FALSE(db.IsEof());
+        for (int c = 0; c < row.size(); ++c)
+            EXPECT_EQ(db.FieldText(c), row[c]) << row[0].toStdString() << " column " << c;
+        db.MoveNext();
+    }
+    EXPECT_TRUE(db.IsEof());
+
+    // Sums and counts come back as numbers too.
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT SUM(WEIGHT), COUNT(*), SUM(REAL_KG) * 2 FROM ROLLS")));
+    EXPECT_EQ(db.FieldText(0), QStringLiteral("12.75"));
+    EXPECT_EQ(db.FieldText(1), QStringLiteral("3"));
+    EXPECT_EQ(db.FieldText(2), QStringLiteral("-47"));
+}
+
+TEST_F(SqliteOdbc, KoreanTextIsStoredAsUnicode)
+{
+    const QString name = QStringLiteral("박지성 검단실");
+    insert(QStringLiteral("'R1', '") + name + QStringLiteral("', 1, 1, 1, NULL, NULL"));
+    insert(QStringLiteral("'R2', 'other', 1, 1, 1, NULL, NULL"));
+
+    // The statement text reaches the driver intact: the Korean condition matches.
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT ROLL_NUM, MANAGER FROM ROLLS WHERE MANAGER = '") + name
+                                 + QLatin1Char('\'')));
+    ASSERT_EQ(db.RecordCount(), 1);
+    EXPECT_EQ(db.FieldText(1), name);
+
+    // Another client reads the same text from the file: it was stored as
+    // Unicode, not as a byte mess that only this backend reads back.
+    const QString other = QStringLiteral("odbc-check");
+    {
+        QSqlDatabase direct = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        direct.setDatabaseName(path());
+        ASSERT_TRUE(direct.open());
+        QSqlQuery q(direct);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT MANAGER FROM ROLLS WHERE ROLL_NUM = 'R1'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), name);
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+TEST_F(SqliteOdbc, LongTextArrivesWhole)
+{
+    // Longer than one read from the driver: the value comes in pieces.
+    QString text;
+    for (int i = 0; i < 1500; ++i)
+        text += QStringLiteral("한글 %1;").arg(i);
+    insert(QStringLiteral("'R1', '") + text + QStringLiteral("', 1, 1, 1, NULL, NULL"));
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT MANAGER FROM ROLLS")));
+    EXPECT_EQ(db.FieldText(0).size(), text.size());
+    EXPECT_EQ(db.FieldText(0), text);
+}
+
+TEST_F(SqliteOdbc, CountsAndCursorMoves)
+{
+    for (int i = 1; i <= 5; ++i)
+        insert(QStringLiteral("'R%1', NULL, NULL, NULL, %1, NULL, NULL").arg(i));
+
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT THIS_COUNT FROM ROLLS WHERE THIS_COUNT > 1 ORDER BY 1")));
+    EXPECT_EQ(db.RecordCount(), 4);
+    QStringList seen;
+    for (; !db.IsEof(); db.MoveNext())
+        seen << db.FieldText(0);
+    EXPECT_EQ(seen, QStringList({"2", "3", "4", "5"}));
+    db.MoveFirst();
+    EXPECT_FALSE(db.IsEof());
+    EXPECT_EQ(db.FieldText(0), QStringLiteral("2"));
+
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT THIS_COUNT FROM ROLLS WHERE THIS_COUNT > 99")));
+    EXPECT_TRUE(db.IsEof());
+    EXPECT_EQ(db.RecordCount(), 0);
+    EXPECT_EQ(db.FieldText(0), QString());
+}
+
+TEST_F(SqliteOdbc, CommitKeepsAndRollbackUndoes)
+{
+    insert(QStringLiteral("'R1', NULL, NULL, NULL, 1, NULL, NULL"));
+
+    db.BeginTrans();
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO ROLLS (ROLL_NUM, THIS_COUNT) VALUES ('R2', 2)")));
+    db.CommitTrans();
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}, {"R2", "2"}}));
+
+    db.BeginTrans();
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 9")));
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM ROLLS WHERE ROLL_NUM = 'R1'")));
+    db.RollbackTrans();
+    ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT ROLL_NUM, THIS_COUNT FROM ROLLS ORDER BY 1")));
+    EXPECT_EQ(db.RecordCount(), 2);
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}, {"R2", "2"}}));
+
+    // After the rollback the connection commits each statement again.
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 3 WHERE ROLL_NUM = 'R2'")));
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}, {"R2", "3"}}));
+}
+
+TEST_F(SqliteOdbc, CommitWithoutTransactionChangesNothing)
+{
+    insert(QStringLiteral("'R1', NULL, NULL, NULL, 1, NULL, NULL"));
+    EXPECT_NO_THROW(db.CommitTrans());
+    QString error;
+    EXPECT_TRUE(connection->commit(&error)) << error.toStdString();
+    EXPECT_TRUE(connection->rollback(&error)) << error.toStdString();
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}}));
+}
+
+TEST_F(SqliteOdbc, SecondBeginOnTheConnectionIsRefused)
+{
+    QString error;
+    ASSERT_TRUE(connection->begin(&error)) << error.toStdString();
+    EXPECT_FALSE(connection->begin(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(connection->rollback(&error)) << error.toStdString();
+}
+
+TEST_F(SqliteOdbc, RejectedStatementsGiveFalseAndChangeNothing)
+{
+    insert(QStringLiteral("'R1', NULL, NULL, NULL, 1, NULL, NULL"));
+
+    const QString rejected[] = {
+        QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"),
+        QStringLiteral("INSERT INTO ROLLS (ROLL_NUM, THIS_COUNT) VALUES ('R1', 5)"), // duplicate key
+        QStringLiteral("UPDATE ROLLS SET NO_SUCH_COLUMN = 1"),
+        QStringLiteral("THIS IS NOT SQL"),
+    };
+    for (const QString& sql : rejected) {
+        EXPECT_FALSE(db.Execute(sql)) << sql.toStdString();
+        EXPECT_FALSE(db.lastError().isEmpty()) << sql.toStdString();
+    }
+    EXPECT_FALSE(db.OpenRecordset(QStringLiteral("SELECT NO_SUCH_COLUMN FROM ROLLS")));
+    EXPECT_TRUE(db.lastError().contains(QStringLiteral("NO_SUCH_COLUMN"))) << db.lastError().toStdString();
+    EXPECT_TRUE(db.IsEof());
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}}));
+
+    // Inside a transaction the caller rolls back what went before the failure.
+    db.BeginTrans();
+    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO ROLLS (ROLL_NUM, THIS_COUNT) VALUES ('R2', 2)")));
+    EXPECT_FALSE(db.Execute(QStringLiteral("INSERT INTO ROLLS (ROLL_NUM, THIS_COUNT) VALUES ('R1', 5)")));
+    db.RollbackTrans();
+    EXPECT_EQ(committedRows(), (std::vector<QStringList>{{"R1", "1"}}));
+
+    // The connection is still usable.
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ROLLS")));
+    EXPECT_EQ(db.FieldText(0), QStringLiteral("1"));
+}
+
+TEST_F(SqliteOdbc, ChangeThatTouchesNoRowSucceeds)
+{
+    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 1 WHERE ROLL_NUM = 'none'")))
+        << db.lastError().toStdString();
+    EXPECT_TRUE(db.Execute(QStringLiteral("DELETE FROM ROLLS WHERE ROLL_NUM = 'none'"))) << db.lastError().toStdString();
+    // A statement without a result set, run as a query, gives an empty result.
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 1 WHERE ROLL_NUM = 'none'")))
+        << db.lastError().toStdString();
+    EXPECT_TRUE(db.IsEof());
+}
+
+TEST_F(SqliteOdbc, DescriptionNamesTheDatabaseButNoPassword)
+{
+    const auto withPassword = knit::db::openOdbc(connectionString() + QStringLiteral("PWD={s3cr;et};"));
+    EXPECT_TRUE(withPassword->description().contains(path())) << withPassword->description().toStdString();
+    EXPECT_FALSE(withPassword->description().contains(QStringLiteral("s3cr")));
+}
+
+TEST(OdbcConnect, ConnectionThatCannotBeMadeThrows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        QString connectionString;
+        bool needsSqlite;
+    };
+    const Case cases[] = {
+        {QStringLiteral("DRIVER={No Such Driver 99};SERVER={x};UID={sa};PWD={s3cr;et};"), false},
+        // NoCreat=1: a missing file is an error, not a new empty store.
+        {QStringLiteral("DRIVER={SQLite3};Database=") + dir.filePath(QStringLiteral("missing.db"))
+             + QStringLiteral(";NoCreat=1;PWD={s3cr;et};"),
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsSqlite && !driverInstalled(SqliteDriver))
+            continue;
+        try {
+            knit::db::openOdbc(c.connectionString);
+            ADD_FAILURE() << "connected: " << c.connectionString.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_FALSE(e.message().contains(QStringLiteral("s3cr"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+}
+
+TEST(OdbcDrivers, FirstPreferredInstalledDriverIsChosen)
+{
+    struct Case {
+        QStringList installed;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {{"SQLite3", "FreeTDS", "ODBC Driver 17 for SQL Server", "ODBC Driver 18 for SQL Server"},
+         "ODBC Driver 18 for SQL Server"},
+        {{"SQL Server", "ODBC Driver 17 for SQL Server"}, "ODBC Driver 17 for SQL Server"},
+        {{"SQL Server", "FreeTDS"}, "FreeTDS"},
+        {{"SQL Server", "SQL Server Native Client 11.0"}, "SQL Server"},
+        {{"SQLite3", "freetds", "ODBC Driver 13 for SQL Server"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::chooseSqlServerDriver(c.installed), c.chosen) << c.installed.join(", ").toStdString();
+}
+
+TEST(OdbcConnectionString, GrammarOfAttributes)
+{
+    using Attributes = QList<QPair<QString, QString>>;
+    struct Case {
+        QString text;
+        Attributes attributes;
+    };
+    const Case cases[] = {
+        {"DRIVER={SQLite3};Database=/tmp/a.db", {{"DRIVER", "SQLite3"}, {"Database", "/tmp/a.db"}}},
+        {" A = 1 ;;B=two words ;", {{"A", "1"}, {"B", "two words"}}},
+        {"PWD={a;b=c};UID=x;", {{"PWD", "a;b=c"}, {"UID", "x"}}},
+        {"PWD={a}}b}}};X=1", {{"PWD", "a}b}"}, {"X", "1"}}},
+        {"PWD={a}}b", {{"PWD", "a}b"}}}, // no closing brace: the rest is the value
+        {"PWD={x}};DRIVER={evil}", {{"PWD", "x};DRIVER={evil"}}},
+        {"PWD={};UID={ }", {{"PWD", ""}, {"UID", " "}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::parseOdbcAttributes(c.text), c.attributes) << c.text.toStdString();
+}
+
+TEST(OdbcConnectionString, EveryValueStaysOneAttribute)
+{
+    EXPECT_EQ(knit::db::sqlServerConnectionString(QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("MILLDB"),
+                                                  QStringLiteral("KNIT"), QStringLiteral("sa"), QStringLiteral("pa}ss")),
+              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={MILLDB};DATABASE={KNIT};UID={sa};"
+                             "PWD={pa}}ss};"));
+
+    const QString passwords[] = {
+        "plain", "a;b", "a}b", "}", "}}", "{x}", "a};DRIVER={evil", "x;UID=admin;", "p=w", " padded ", "한글암호;}", "",
+    };
+    const QString drivers[] = {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", "SQL Server"};
+    for (const QString& driver : drivers) {
+        for (const QString& password : passwords) {
+            const QString text = knit::db::sqlServerConnectionString(driver, QStringLiteral("srv\\INST,1444"),
+                                                                     QStringLiteral("db;x}"), QStringLiteral("u}"), password);
+            using Attributes = QList<QPair<QString, QString>>;
+            const Attributes expected = {{"DRIVER", driver},
+                                         {"SERVER", "srv\\INST,1444"},
+                                         {"DATABASE", "db;x}"},
+                                         {"UID", "u}"},
+                                         {"PWD", password}};
+            EXPECT_EQ(knit::db::parseOdbcAttributes(text), expected) << text.toStdString();
+        }
+    }
+}
+
+TEST(OdbcConnectionString, FreeTdsGetsPortAndProtocol)
+{
+    struct Case {
+        QString server;
+        QString attributes;
+    };
+    const Case cases[] = {
+        {"MILLDB", "SERVER={MILLDB};Port={1433};"},
+        {"10.0.0.5,1444", "SERVER={10.0.0.5};Port={1444};"},
+        {"MILLDB\\SQLEXPRESS", "SERVER={MILLDB\\SQLEXPRESS};"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), c.server, QStringLiteral("KNIT"),
+                                                      QStringLiteral("sa"), QStringLiteral("a;b")),
+                  QStringLiteral("DRIVER={FreeTDS};") + c.attributes
+                      + QStringLiteral("TDS_Version={7.4};ClientCharset={UTF-8};DATABASE={KNIT};UID={sa};PWD={a;b};"));
+    }
+}
+
+TEST(OdbcConnectionString, FreeTdsRefusesBraceItCannotRead)
+{
+    // FreeTDS 1.3 ends a braced value at the first "};" and keeps "}}" as
+    // two braces, so such a value could add attributes of its own.
+    try {
+        knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("MILLDB"), QStringLiteral("KNIT"),
+                                            QStringLiteral("sa"), QStringLiteral("x};DumpFile={/tmp/x"));
+        ADD_FAILURE() << "a password with '}' was accepted for FreeTDS";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("password"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("DumpFile"))) << e.message().toStdString();
+    }
+}
+
+TEST(OdbcDisplayText, DriverTextInDisplayForm)
+{
+    // Values as SQL Server's drivers hand them over as text.
+    struct Case {
+        int sqlType;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {3 /* SQL_DECIMAL */, "12.50", "12.5"},
+        {3, "120.00", "120"},
+        {3, ".5000", "0.5"}, // money
+        {3, "-.50", "-0.5"},
+        {3, "-0.00", "0"},
+        {3, "1234567.25", "1234567.25"},
+        {2 /* SQL_NUMERIC */, "0", "0"},
+        {4 /* SQL_INTEGER */, "-35", "-35"},
+        {-5 /* SQL_BIGINT */, "9007199254740993", "9007199254740993"},
+        {8 /* SQL_DOUBLE */, "0.10000000000000001", "0.1"},
+        {8, "12", "12"},
+        {8, "-35.5", "-35.5"},
+        {6 /* SQL_FLOAT */, "1.0E+2", "100"},
+        {7 /* SQL_REAL */, "12.300000190734863", "12.3"},
+        {93 /* SQL_TYPE_TIMESTAMP */, "2024-03-05 06:07:08.997", "2024-03-05 06:07:08"},
+        {93, "2024-03-05 22:00:00.0000000", "2024-03-05 22:00:00"},
+        {93, "2024-03-05", "2024-03-05 00:00:00"},
+        {91 /* SQL_TYPE_DATE */, "2024-03-05", "2024-03-05"},
+        {92 /* SQL_TYPE_TIME */, "06:07:08.1234567", "06:07:08"},
+        {-154 /* SQL Server time(n) */, "23:59:59.0000000", "23:59:59"},
+        {12 /* SQL_VARCHAR */, "0012.50 ", "0012.50 "},
+        {-9 /* SQL_WVARCHAR */, "한글", "한글"},
+        {93, "not a date", "not a date"},
+        {3, "abc", "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::odbcDisplayText(c.sqlType, c.text), c.shown) << c.sqlType << " " << c.text.toStdString();
+}
+
+// Plays SQL Server for one login: answers the pre-login packet with "no
+// encryption", then takes the login packet apart and hangs up. Runs in a
+// thread of its own because the driver blocks the test's thread while it
+// connects.
+class LoginCatcher {
+public:
+    struct Login {
+        bool received = false;
+        quint32 tdsVersion = 0;
+        QString user;
+        QString password;
+    };
+
+    LoginCatcher()
+    {
+        std::promise<quint16> listening;
+        m_port = listening.get_future();
+        m_thread = std::thread([this, promise = std::move(listening)]() mutable { run(promise); });
+    }
+    ~LoginCatcher()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    quint16 port() { return m_portValue ? m_portValue : (m_portValue = m_port.get()); }
+    Login login()
+    {
+        m_thread.join();
+        return m_login;
+    }
+
+private:
+    static QByteArray readPacket(QTcpSocket& socket)
+    {
+        QByteArray data;
+        while (data.size() < 8 || data.size() < qFromBigEndian<quint16>(data.constData() + 2)) {
+            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(10000))
+                return {};
+            data += socket.readAll();
+        }
+        return data;
+    }
+
+    static QString loginText(const QByteArray& body, int offsetField, bool scrambled)
+    {
+        const int offset = qFromLittleEndian<quint16>(body.constData() + offsetField);
+        const int chars = qFromLittleEndian<quint16>(body.constData() + offsetField + 2);
+        QByteArray bytes = body.mid(offset, chars * 2);
+        if (scrambled) {
+            // Passwords travel with each byte's nibbles swapped and XORed with 0xA5.
+            for (char& b : bytes) {
+                const auto x = static_cast<unsigned char>(b) ^ 0xA5;
+                b = static_cast<char>(((x << 4) & 0xF0) | (x >> 4));
+            }
+        }
+        return QString(reinterpret_cast<const QChar*>(bytes.constData()), chars);
+    }
+
+    void run(std::promise<quint16>& listening)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        listening.set_value(server.serverPort());
+        if (!server.waitForNewConnection(10000))
+            return;
+        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+        server.close(); // a second attempt is refused instead of waiting
+        QByteArray packet = readPacket(*socket);
+        if (packet.startsWith('\x12')) {
+            // Pre-login answer: VERSION (6 bytes) and ENCRYPTION = not supported.
+            const QByteArray payload = QByteArray::fromHex("00000b0006" "0100110001" "ff" "0f0007d00000" "02");
+            QByteArray reply = QByteArray::fromHex("04010000" "00000100") + payload;
+            qToBigEndian<quint16>(static_cast<quint16>(reply.size()), reply.data() + 2);
+            socket->write(reply);
+            socket->waitForBytesWritten(10000);
+            packet = readPacket(*socket);
+        }
+        if (!packet.startsWith('\x10') || packet.size() < 8 + 48)
+            return;
+        const QByteArray body = packet.mid(8);
+        m_login.received = true;
+        m_login.tdsVersion = qFromLittleEndian<quint32>(body.constData() + 4);
+        m_login.user = loginText(body, 40, false);
+        m_login.password = loginText(body, 44, true);
+        socket->close();
+    }
+
+    std::thread m_thread;
+    std::future<quint16> m_port;
+    quint16 m_portValue = 0;
+    Login m_login;
+};
+
+TEST(OdbcFreeTds, DriverSendsUserAndPasswordIntact)
+{
+    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    const QString user = QStringLiteral("작업자 1");
+    const QString password = QStringLiteral("a;b=c {DRIVER=x 한글");
+
+    LoginCatcher catcher;
+    const QString server = QStringLiteral("127.0.0.1,%1").arg(catcher.port());
+    EXPECT_THROW(
+        {
+            try {
+                knit::db::openOdbc(
+                    knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), server, QStringLiteral("KNIT"), user, password));
+            } catch (const DbError& e) {
+                EXPECT_FALSE(e.message().contains(password)) << e.message().toStdString();
+                throw;
+            }
+        },
+        DbError);
+
+    const LoginCatcher::Login login = catcher.login();
+    ASSERT_TRUE(login.received);
+    EXPECT_EQ(login.tdsVersion, 0x74000004u); // TDS 7.4
+    EXPECT_EQ(login.user, user);
+    EXPECT_EQ(login.password, password);
+}
+
+} // namespace
