@@ -1,0 +1,87 @@
+#include "DeviceSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace knit {
+
+QString DeviceSettings::defaultScalePort()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM2");
+#else
+    return QStringLiteral("/dev/ttyS1");
+#endif
+}
+
+QString DeviceSettings::defaultLabelFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("knitfloor-labels"));
+}
+
+QString DeviceSettings::systemDirectory()
+{
+#ifdef Q_OS_WIN
+    wchar_t buffer[MAX_PATH];
+    const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        return QDir::fromNativeSeparators(QString::fromWCharArray(buffer, int(n)));
+    return QStringLiteral("C:/Windows/System32");
+#else
+    const QString fromEnv = qEnvironmentVariable("KNITFLOOR_SYSTEM_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral("/etc/knitfloor") : fromEnv;
+#endif
+}
+
+DeviceSettings DeviceSettings::load()
+{
+    return loadFile(QDir(systemDirectory()).filePath(fileName()));
+}
+
+static LabelOutput parseOutput(const QString& value, bool* known)
+{
+    const QString v = value.trimmed().toLower();
+    *known = true;
+    if (v == QLatin1String("printer"))
+        return LabelOutput::NamedPrinter;
+    if (v == QLatin1String("pdf"))
+        return LabelOutput::PdfFolder;
+    if (v == QLatin1String("png"))
+        return LabelOutput::PngFolder;
+    *known = v.isEmpty() || v == QLatin1String("default");
+    return LabelOutput::DefaultPrinter;
+}
+
+DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
+{
+    DeviceSettings s;
+    if (!QFileInfo::exists(iniPath))
+        return s;
+
+    QSettings ini(iniPath, QSettings::IniFormat);
+    const QString port = ini.value(QStringLiteral("scale/port")).toString().trimmed();
+    if (!port.isEmpty())
+        s.scalePort = port;
+
+    bool known = true;
+    s.labelOutput = parseOutput(ini.value(QStringLiteral("label/output")).toString(), &known);
+    if (!known)
+        qWarning("knitfloor.ini: unknown label output \"%s\", using the default printer",
+                 qPrintable(ini.value(QStringLiteral("label/output")).toString()));
+    s.labelPrinter = ini.value(QStringLiteral("label/printer")).toString().trimmed();
+
+    const QString folder = ini.value(QStringLiteral("label/folder")).toString().trimmed();
+    if (!folder.isEmpty())
+        s.labelFolder = QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(folder));
+    return s;
+}
+
+} // namespace knit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace knit {
+
+// Where a printed label goes.
+enum class LabelOutput {
+    DefaultPrinter, // the system's default printer
+    NamedPrinter,   // the printer named in the settings
+    PdfFolder,      // one PDF file per label in a folder
+    PngFolder,      // one PNG file per label in a folder
+};
+
+// The terminal's local devices, from knitfloor.ini in the system directory:
+//
+//   [scale]
+//   port=/dev/ttyS1          ; COM2 on Windows
+//   [label]
+//   output=default           ; default | printer | pdf | png
+//   printer=Label printer 1  ; for output=printer
+//   folder=labels            ; for pdf and png; relative to the ini file's folder
+//
+// A missing file or key gives the defaults, so a terminal without the file
+// behaves as one wired the usual way.
+struct DeviceSettings {
+    QString scalePort = defaultScalePort();
+    LabelOutput labelOutput = LabelOutput::DefaultPrinter;
+    QString labelPrinter;
+    QString labelFolder = defaultLabelFolder();
+
+    static QString defaultScalePort();
+    static QString defaultLabelFolder();
+
+    // The system directory: the Windows system directory there; elsewhere the
+    // folder named by KNITFLOOR_SYSTEM_DIR, or /etc/knitfloor.
+    static QString systemDirectory();
+    static QString fileName() { return QStringLiteral("knitfloor.ini"); }
+
+    static DeviceSettings load(); // from the system directory
+    static DeviceSettings loadFile(const QString& iniPath);
+};
+
+} // namespace knit
