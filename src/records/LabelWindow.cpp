@@ -1,0 +1,133 @@
+#include "LabelWindow.h"
+
+#include "platform/LabelPrinter.h"
+#include "platform/MessageService.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace knit {
+
+void EventLoopWait::wait(float seconds)
+{
+    if (!(seconds > 0.0f))
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000.0f), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void SkippedWait::wait(float seconds)
+{
+    m_waits.push_back(seconds);
+    if (m_duringWait)
+        m_duringWait();
+}
+
+Message FRMPRT::noPrinterMessage()
+{
+    return {programTitle(),
+            QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오."),
+            MsgIcon::None, MsgButtons::Ok};
+}
+
+FRMPRT::FRMPRT(const LabelRecord& record, LabelPrinter& printer, LabelWait& wait, MessageService& messages,
+               QWidget* parent)
+    : QDialog(parent), m_record(record), m_printer(printer), m_wait(wait), m_messages(messages)
+{
+    setObjectName(QStringLiteral("FRMPRT"));
+    setWindowTitle(programTitle());
+    setModal(true);
+    setFixedSize(520, 220);
+
+    auto* caption = new QLabel(QStringLiteral("라벨 출력 중\nPrinting label"), this);
+    caption->setObjectName(QStringLiteral("LBLPRINTING"));
+    caption->setAlignment(Qt::AlignCenter);
+    QFont f = caption->font();
+    f.setPixelSize(30);
+    f.setBold(true);
+    caption->setFont(f);
+
+    m_rollLabel = new QLabel(this);
+    m_rollLabel->setObjectName(QStringLiteral("LBLROLL_NUM"));
+    m_rollLabel->setAlignment(Qt::AlignCenter);
+    f.setPixelSize(26);
+    m_rollLabel->setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(caption);
+    layout->addWidget(m_rollLabel);
+}
+
+void FRMPRT::showEvent(QShowEvent* e)
+{
+    m_startedThisShowing = false;
+    m_rollLabel->setText(m_record.ROLL_NUM);
+    QDialog::showEvent(e);
+    // Where no window manager activates the window (a kiosk session), the
+    // label must still print and the window close.
+    QTimer::singleShot(500, this, [this] {
+        if (isVisible() && !m_startedThisShowing) {
+            m_startedThisShowing = true;
+            Form_Activate();
+        }
+    });
+}
+
+bool FRMPRT::event(QEvent* e)
+{
+    // A window becomes active again after a message box over it: only the
+    // first activation of a showing prints.
+    if (e->type() == QEvent::WindowActivate && isVisible() && !m_startedThisShowing) {
+        m_startedThisShowing = true;
+        // Leave the activation handler before the wait's event loop starts.
+        QMetaObject::invokeMethod(this, &FRMPRT::Form_Activate, Qt::QueuedConnection);
+    }
+    return QDialog::event(e);
+}
+
+void FRMPRT::reject()
+{
+    // Escape or the close button would end the modal display under the
+    // running wait; the window closes itself when the label is out.
+    if (!m_running)
+        QDialog::reject();
+}
+
+void FRMPRT::Form_Activate()
+{
+    m_running = true;
+    fnPrintLabel();
+    fnWait(DisplaySeconds);
+    m_running = false;
+    accept();
+}
+
+void FRMPRT::fnPrintLabel()
+{
+    const LabelTexts texts = labelTexts(m_record);
+    try {
+        for (int i = 0; i < LabelLineCount; ++i)
+            m_printer.setText(LabelLine(i), texts[size_t(i)]);
+        m_printer.begin();
+        m_printer.print();
+    } catch (const PrinterUnavailableError&) {
+        m_messages.show(noPrinterMessage());
+    } catch (const std::exception& e) {
+        // Other printer errors lose this label only; the roll is stored and
+        // can be reprinted. Said on the console for whoever looks after it.
+        qWarning("Label for roll %s not printed: %s", qPrintable(m_record.ROLL_NUM), e.what());
+    } catch (...) {
+        qWarning("Label for roll %s not printed", qPrintable(m_record.ROLL_NUM));
+    }
+}
+
+void FRMPRT::fnWait(float seconds)
+{
+    m_wait.wait(seconds);
+}
+
+} // namespace knit

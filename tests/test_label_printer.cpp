@@ -1,0 +1,344 @@
+#include "platform/Clock.h"
+#include "platform/DeviceSettings.h"
+#include "platform/LabelPrinter.h"
+#include "platform/MessageService.h"
+#include "records/LabelRecord.h"
+#include "records/LabelWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace knit;
+
+namespace {
+
+LabelRecord sampleRecord(const QString& roll)
+{
+    LabelRecord r;
+    r.JOB_DATE = QStringLiteral("2026/01/05");
+    r.ROLL_NUM = roll;
+    r.STYLE_NO = QStringLiteral("ST-24118 싱글저지");
+    r.SNAME = QStringLiteral("한빛섬유");
+    r.LOT_NO = QStringLiteral("L2401-07");
+    r.PASS_COM = QStringLiteral("대명염색");
+    r.WS_NAME = QStringLiteral("WS-2401-0032");
+    r.GUBUN_NAME = QStringLiteral("면 30수 / 스판 20D");
+    r.WEIGHT = QStringLiteral("23.5");
+    r.CHIM_SU = QStringLiteral("28");
+    return r;
+}
+
+void printLabel(LabelPrinter& printer, const LabelRecord& record)
+{
+    const LabelTexts texts = labelTexts(record);
+    for (int i = 0; i < LabelLineCount; ++i)
+        printer.setText(LabelLine(i), texts[size_t(i)]);
+    printer.begin();
+    printer.print();
+}
+
+DeviceSettings folderOutput(LabelOutput output, const QString& folder)
+{
+    DeviceSettings s;
+    s.labelOutput = output;
+    s.labelFolder = folder;
+    return s;
+}
+
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The barcodes zbarimg finds in a picture, one per line ("" when none).
+QString scan(const QString& png)
+{
+    QProcess p;
+    p.start(tool("zbarimg"), {QStringLiteral("--nodbus"), QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("<zbarimg did not finish>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+const ManualClock labelTime(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 59, 123)));
+
+} // namespace
+
+TEST(LabelRecord, FifthTextIsPassCompanyInParenthesesThenLot)
+{
+    struct Case { const char* pass; const char* lot; const char* fifth; };
+    const Case cases[] = {
+        {"대명염색", "L2401-07", "(대명염색) L2401-07"},
+        {"", "L2401-07", "() L2401-07"},
+        {"", "", "() "},
+    };
+    for (const Case& c : cases) {
+        LabelRecord r = sampleRecord(QStringLiteral("K12-26010501"));
+        r.PASS_COM = QString::fromUtf8(c.pass);
+        r.LOT_NO = QString::fromUtf8(c.lot);
+        const LabelTexts t = labelTexts(r);
+        EXPECT_EQ(t[size_t(LabelLine::PassLot)], QString::fromUtf8(c.fifth));
+        EXPECT_EQ(t[size_t(LabelLine::JobDate)], r.JOB_DATE);
+        EXPECT_EQ(t[size_t(LabelLine::RollNumber)], r.ROLL_NUM);
+        EXPECT_EQ(t[size_t(LabelLine::Customer)], r.SNAME);
+        EXPECT_EQ(t[size_t(LabelLine::NeedleCount)], r.CHIM_SU);
+    }
+}
+
+TEST(LabelPrinter, PngLabelScansBackToTheRollNumber)
+{
+    if (tool("zbarimg").isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: labels can't be scanned";
+    const char* rolls[] = {"K12-26010501", "A7-260105100", "m3-26123199", "12-26010501"};
+    for (const char* roll : rolls) {
+        SCOPED_TRACE(roll);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        DeviceLabelPrinter printer(folderOutput(LabelOutput::PngFolder, dir.path()), labelTime);
+        LabelRecord r = sampleRecord(QString::fromLatin1(roll));
+        r.PASS_COM.clear();
+        printLabel(printer, r);
+
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(QDir(dir.path()).filePath(files.front()), printer.lastFile());
+        EXPECT_TRUE(files.front().startsWith(QString::fromLatin1(roll) + QStringLiteral("_20260105-235959-123")));
+        EXPECT_TRUE(files.front().endsWith(QStringLiteral(".png")));
+        const QImage image(printer.lastFile());
+        EXPECT_EQ(image.size(), QSize(1181, 709)); // 100 x 60 mm at 300 dpi
+        EXPECT_EQ(scan(printer.lastFile()), QString::fromLatin1(roll));
+    }
+}
+
+TEST(LabelPrinter, PdfLabelScansBackToTheRollNumber)
+{
+    if (tool("zbarimg").isEmpty() || tool("pdftoppm").isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("labels/pdf")); // made on first use
+    DeviceLabelPrinter printer(folderOutput(LabelOutput::PdfFolder, folder), labelTime);
+    printLabel(printer, sampleRecord(QStringLiteral("K12-26010507")));
+    ASSERT_TRUE(printer.lastFile().endsWith(QStringLiteral(".pdf")));
+    ASSERT_TRUE(QFileInfo(printer.lastFile()).isFile());
+
+    const QString page = dir.filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(tool("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), printer.lastFile(), page});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    // One page of 100 x 60 mm (the PDF holds it in points: a dot of rounding).
+    const QImage image(page + QStringLiteral(".png"));
+    EXPECT_NEAR(image.width(), 1181, 2);
+    EXPECT_NEAR(image.height(), 709, 2);
+    EXPECT_EQ(scan(page + QStringLiteral(".png")), QStringLiteral("K12-26010507"));
+}
+
+TEST(LabelPrinter, RollNumberThatCantBeEncodedStillGivesALabel)
+{
+    // Code 128 holds Latin-1 only: the label carries the number as text.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DeviceLabelPrinter printer(folderOutput(LabelOutput::PngFolder, dir.path()), labelTime);
+    printLabel(printer, sampleRecord(QStringLiteral("편직1-26010501")));
+    EXPECT_TRUE(QFileInfo(printer.lastFile()).isFile());
+    EXPECT_FALSE(encodeCode128(QStringLiteral("편직1-26010501")).error.isEmpty());
+    EXPECT_FALSE(encodeCode128(QString()).error.isEmpty());
+}
+
+TEST(LabelPrinter, FileNamesComeFromACleanedRollNumber)
+{
+    const QDateTime at(QDate(2026, 1, 5), QTime(7, 8, 9, 10));
+    struct Case { const char* roll; const char* name; };
+    const Case cases[] = {
+        {"K12-26010501", "K12-26010501_20260105-070809-010.png"},
+        {"../../etc/passwd", "______etc_passwd_20260105-070809-010.png"},
+        {"a/b\\c:d*e?", "a_b_c_d_e__20260105-070809-010.png"},
+        {"", "label_20260105-070809-010.png"},
+        {"편직-01", "__-01_20260105-070809-010.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(labelFileName(QString::fromUtf8(c.roll), at, QStringLiteral("png")), QString::fromUtf8(c.name));
+
+    // Printed: the file stays in the folder, and a second label of the same
+    // roll at the same moment doesn't replace the first.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DeviceLabelPrinter printer(folderOutput(LabelOutput::PngFolder, dir.path()), labelTime);
+    printLabel(printer, sampleRecord(QStringLiteral("../../escape")));
+    const QString first = printer.lastFile();
+    printLabel(printer, sampleRecord(QStringLiteral("../../escape")));
+    EXPECT_NE(printer.lastFile(), first);
+    EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(printer.lastFile()).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(LabelPrinter, UnreachableOutputIsAPrinterFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile plain(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    DeviceSettings named;
+    named.labelOutput = LabelOutput::NamedPrinter;
+    named.labelPrinter = QStringLiteral("No such label printer h6");
+    DeviceLabelPrinter namedPrinter(named, labelTime);
+    EXPECT_THROW(printLabel(namedPrinter, sampleRecord(QStringLiteral("K1-26010501"))), PrinterUnavailableError);
+
+    DeviceLabelPrinter blocked(folderOutput(LabelOutput::PngFolder, plain.fileName() + QStringLiteral("/labels")),
+                               labelTime);
+    EXPECT_THROW(printLabel(blocked, sampleRecord(QStringLiteral("K1-26010501"))), PrinterUnavailableError);
+
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a default printer is installed here; the no-printer case can't be shown";
+    DeviceLabelPrinter fallback(DeviceSettings{}, labelTime);
+    EXPECT_THROW(printLabel(fallback, sampleRecord(QStringLiteral("K1-26010501"))), PrinterUnavailableError);
+}
+
+TEST(DeviceSettings, ReadFromKnitfloorIni)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
+
+    const DeviceSettings missing = DeviceSettings::loadFile(ini);
+    EXPECT_EQ(missing.scalePort, DeviceSettings::defaultScalePort());
+    EXPECT_EQ(missing.labelOutput, LabelOutput::DefaultPrinter);
+
+    struct Case { const char* output; LabelOutput expected; };
+    const Case cases[] = {
+        {"default", LabelOutput::DefaultPrinter}, {"printer", LabelOutput::NamedPrinter},
+        {"pdf", LabelOutput::PdfFolder},          {"PNG", LabelOutput::PngFolder},
+        {"fax", LabelOutput::DefaultPrinter},     {"", LabelOutput::DefaultPrinter},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        // A file of its own per case: QSettings keeps what it read of a path.
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::number(++n)));
+        const QString caseIni = dir.filePath(QString::number(n) + QStringLiteral("/knitfloor.ini"));
+        QFile f(caseIni);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[scale]\nport=/tmp/knitfloor-scale\n[label]\noutput=");
+        f.write(c.output);
+        f.write("\nprinter=라벨 프린터 1\nfolder=labels\n");
+        f.close();
+        const DeviceSettings s = DeviceSettings::loadFile(caseIni);
+        EXPECT_EQ(s.labelOutput, c.expected) << c.output;
+        EXPECT_EQ(s.scalePort, QStringLiteral("/tmp/knitfloor-scale"));
+        EXPECT_EQ(s.labelPrinter, QStringLiteral("라벨 프린터 1"));
+        // A relative folder lies beside the ini file.
+        EXPECT_EQ(s.labelFolder, QDir(dir.path()).filePath(QString::number(n) + QStringLiteral("/labels")));
+    }
+
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[scale]\nport=/tmp/knitfloor-scale\n");
+    f.close();
+
+#ifndef Q_OS_WIN
+    const QByteArray before = qgetenv("KNITFLOOR_SYSTEM_DIR");
+    qputenv("KNITFLOOR_SYSTEM_DIR", dir.path().toLocal8Bit());
+    EXPECT_EQ(DeviceSettings::load().scalePort, QStringLiteral("/tmp/knitfloor-scale"));
+    if (before.isEmpty())
+        qunsetenv("KNITFLOOR_SYSTEM_DIR");
+    else
+        qputenv("KNITFLOOR_SYSTEM_DIR", before);
+#endif
+}
+
+namespace {
+
+class LabelWindowTest : public ::testing::Test {
+protected:
+    // Shows FRMPRT modally as the callers do; returns exec()'s result. A
+    // window that never closes itself is closed after a while so the test
+    // fails instead of hanging.
+    int showLabelWindow(FRMPRT& window)
+    {
+        QTimer::singleShot(20000, &window, [&window] { window.done(-1); });
+        return window.exec();
+    }
+
+    LabelRecord record = sampleRecord(QStringLiteral("K12-26010501"));
+    RecordingLabelPrinter printer;
+    SkippedWait wait;
+    RecordingMessageService messages;
+};
+
+} // namespace
+
+TEST_F(LabelWindowTest, PrintsOneLabelPerShowingThenWaitsAndCloses)
+{
+    FRMPRT window(record, printer, wait, messages);
+    // A second activation while the label shows (e.g. after another window
+    // was over it) doesn't print again.
+    wait.setDuringWait([&window] {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&window, &activate);
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(showLabelWindow(window), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+
+    const std::vector<QString> expected = {"text1", "text2", "text3", "text4", "text5", "text6",
+                                           "text7", "text8", "text9", "begin", "print"};
+    EXPECT_EQ(printer.calls(), expected);
+    ASSERT_EQ(printer.printed().size(), 1u);
+    EXPECT_EQ(printer.printed()[0], labelTexts(record));
+    EXPECT_EQ(wait.waits(), std::vector<float>{3.0f});
+    EXPECT_TRUE(messages.shown().empty());
+
+    // Shown again for the next roll: one more label, with the new texts.
+    record = sampleRecord(QStringLiteral("K12-26010502"));
+    record.PASS_COM.clear();
+    EXPECT_EQ(showLabelWindow(window), QDialog::Accepted);
+    ASSERT_EQ(printer.printed().size(), 2u);
+    EXPECT_EQ(printer.printed()[1][size_t(LabelLine::RollNumber)], QStringLiteral("K12-26010502"));
+    EXPECT_EQ(printer.printed()[1][size_t(LabelLine::PassLot)], QStringLiteral("() L2401-07"));
+}
+
+TEST_F(LabelWindowTest, PrinterFailures)
+{
+    struct Case {
+        RecordingLabelPrinter::Fail fail;
+        bool message;
+    };
+    const Case cases[] = {
+        {RecordingLabelPrinter::Fail::Unavailable, true},
+        {RecordingLabelPrinter::Fail::Other, false},
+    };
+    for (const Case& c : cases) {
+        RecordingLabelPrinter failing;
+        failing.setFail(c.fail);
+        SkippedWait skipped;
+        RecordingMessageService boxes;
+        FRMPRT window(record, failing, skipped, boxes);
+        EXPECT_EQ(showLabelWindow(window), QDialog::Accepted);
+        EXPECT_TRUE(failing.printed().empty());
+        EXPECT_EQ(skipped.waits(), std::vector<float>{3.0f}); // still waits and closes
+        if (c.message) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            const Message expected{programTitle(),
+                                   QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오."),
+                                   MsgIcon::None, MsgButtons::Ok};
+            EXPECT_EQ(boxes.shown().front(), expected);
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+    }
+}
