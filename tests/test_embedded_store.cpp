@@ -300,6 +300,50 @@ TEST_F(EmbeddedStore, CachedStatementsFollowSchemaChanges)
     EXPECT_FALSE(db.OpenRecordset(all, 1, 3));
 }
 
+TEST_F(EmbeddedStore, ShiftSumsTableAnswersLikeTheGroupedSubquery)
+{
+    // The board's derived table, which the store reads from MK_DAYMAKE_SHIFT,
+    // and the same groups written so that the rewrite does not apply.
+    const QString shiftSums = QStringLiteral(
+        "( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT \r\n"
+        "         From MK_DAYMAKE_MAIN \r\n"
+        "         GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN)");
+    const QString grouped = QStringLiteral(
+        "( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT From MK_DAYMAKE_MAIN "
+        "GROUP BY DAY_GUBUN, ORD_SERL, MACH_CODE, JOB_DATE)");
+    const auto sums = [&](const QString& derived) {
+        return readAll(db, QStringLiteral(" SELECT X.JOB_DATE, X.MACH_CODE, X.ORD_SERL, X.DAY_GUBUN, X.WEIGHT FROM ")
+                               + derived + QStringLiteral(" X ORDER BY 1, 2, 3, 4"));
+    };
+    const Rows plan = readAll(db, QStringLiteral("EXPLAIN QUERY PLAN SELECT WEIGHT FROM ") + shiftSums);
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().join(' ').contains(QStringLiteral("MK_DAYMAKE_SHIFT"))) << plan.first().join(' ').toStdString();
+
+    const QString insert = QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) VALUES ");
+    ASSERT_TRUE(db.Execute(insert + QStringLiteral(
+        "('M01-26031501', '2026/03/15', 'M01', 1, 'D', 'L1', 12.5), ('M01-26031502', '2026/03/15', 'M01', 1, 'D', 'L2', 20), "
+        "('M01-26031503', '2026/03/15', 'M01', 1, 'N', 'L1', 7.25), ('M02-26031501', '2026/03/15', 'M02', 3, 'V', 'L9', 30)")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(sums(shiftSums), (Rows{{"2026/03/15", "M01", "1", "D", "32.5"},
+                                     {"2026/03/15", "M01", "1", "N", "7.25"},
+                                     {"2026/03/15", "M02", "3", "V", "30"}}));
+    EXPECT_EQ(sums(shiftSums), sums(grouped));
+
+    // Corrections move rolls between lots and shifts; a deleted last roll
+    // takes its group away.
+    const char* const changes[] = {
+        "UPDATE MK_DAYMAKE SET LOT_NO = 'L1', WEIGHT = 21 WHERE ROLL_NUM = 'M01-26031502'",
+        "UPDATE MK_DAYMAKE SET DAY_GUBUN = 'N' WHERE ROLL_NUM = 'M01-26031501'",
+        "DELETE FROM MK_DAYMAKE WHERE MACH_CODE = 'M02'",
+    };
+    for (const char* change : changes) {
+        ASSERT_TRUE(db.Execute(QString::fromUtf8(change))) << change << ": " << db.lastError().toStdString();
+        EXPECT_EQ(sums(shiftSums), sums(grouped)) << change;
+    }
+    EXPECT_EQ(sums(shiftSums), (Rows{{"2026/03/15", "M01", "1", "D", "21"}, {"2026/03/15", "M01", "1", "N", "19.75"}}));
+}
+
 TEST_F(EmbeddedStore, WriteFailsQuicklyWhileAnotherProcessHoldsTheLock)
 {
     insertRolls(QStringLiteral("('R1', 'L1', 1)"));
@@ -409,4 +453,6 @@ TEST(EmbeddedStoreFile, RefusesFilesThatAreNoStore)
         EXPECT_EQ(in.readAll(), c.content) << c.name;
     }
     EXPECT_THROW(knit::db::openEmbeddedStore(dir.path(), std::make_shared<ManualClock>()), DbError);
+    EXPECT_THROW(knit::db::createEmbeddedStore(dir.filePath(QStringLiteral("no/such/folder/store.db"))), DbError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no"))));
 }

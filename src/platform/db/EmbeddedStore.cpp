@@ -130,12 +130,16 @@ void createEmbeddedStore(const QString& path)
         Handle db = openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         run(db.get(), "PRAGMA journal_mode=WAL", path);
         run(db.get(), "PRAGMA synchronous=FULL", path);
+        // One transaction for the whole schema: one synchronous write instead
+        // of one per table, index and trigger.
+        run(db.get(), "BEGIN", path);
         char* message = nullptr;
         if (sqlite3_exec(db.get(), schema.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
             const QString reason = QString::fromUtf8(message ? message : sqlite3_errmsg(db.get()));
             sqlite3_free(message);
             fail(path, QStringLiteral("its schema could not be created: %1").arg(reason));
         }
+        run(db.get(), "COMMIT", path);
         if (sqlite3_close(db.get()) != SQLITE_OK)
             fail(path, errorOf(db.get()));
         (void)db.release();
