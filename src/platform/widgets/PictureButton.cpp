@@ -76,6 +76,18 @@ void PictureButton::setCaptionAlignment(Qt::Alignment alignment)
     update();
 }
 
+void PictureButton::setCaptionMargins(const QMargins& twips)
+{
+    m_captionMargins = twips;
+    update();
+}
+
+void PictureButton::setFlat(bool flat)
+{
+    m_flat = flat;
+    update();
+}
+
 QSize PictureButton::sizeHint() const
 {
     // Large enough to hit with a finger (about 10 mm) when not laid out.
@@ -106,16 +118,25 @@ void PictureButton::paintEvent(QPaintEvent*)
         m_picture(painter, area);
         painter.restore();
     }
-    drawBevel(painter, r, down ? Panel3D::Bevel::Inset : Panel3D::Bevel::Raised, bevel, m_back);
-    // A thin dark outline keeps neighbouring buttons apart at a glance.
-    painter.setPen(QPen(m_back.darker(260), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
+    if (m_flat) {
+        if (down)
+            painter.fillRect(r, QColor(0, 0, 0, 60));
+    } else {
+        drawBevel(painter, r, down ? Panel3D::Bevel::Inset : Panel3D::Bevel::Raised, bevel, m_back);
+        // A thin dark outline keeps neighbouring buttons apart at a glance.
+        painter.setPen(QPen(m_back.darker(260), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+    }
     if (!m_caption.isEmpty()) {
         painter.setFont(font());
         painter.setPen(isEnabled() ? m_fore : QColor(0x80, 0x80, 0x80));
         const int margin = bevel + 2;
-        QRect textArea = r.adjusted(margin, margin, -margin, -margin);
+        const double s = m_font.pixelsPerTwip;
+        QRect textArea = r.adjusted(margin + int(std::lround(m_captionMargins.left() * s)),
+                                    margin + int(std::lround(m_captionMargins.top() * s)),
+                                    -margin - int(std::lround(m_captionMargins.right() * s)),
+                                    -margin - int(std::lround(m_captionMargins.bottom() * s)));
         if (down)
             textArea.translate(1, 1);
         painter.drawText(textArea, int(m_alignment) | Qt::TextWordWrap, text());

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QMargins>
 
 namespace knit::ui {
 
@@ -38,6 +39,12 @@ public:
     void setPicture(Picture picture);
     bool hasPicture() const { return bool(m_picture); }
     void setCaptionAlignment(Qt::Alignment alignment);
+    // Room kept free of caption text on each side, in twips (for a picture
+    // that takes the left part of the face, say).
+    void setCaptionMargins(const QMargins& twips);
+    // A flat button has no bevel or outline (its picture draws its own
+    // edge); a press darkens the face instead.
+    void setFlat(bool flat);
 
     QSize sizeHint() const override;
     void setPixelsPerTwip(double pixelsPerTwip) override;
@@ -59,6 +66,8 @@ private:
     QString m_tag;
     Picture m_picture;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+    bool m_flat = false;
+    QMargins m_captionMargins;
 };
 
 } // namespace knit::ui
