@@ -1,0 +1,171 @@
+#include "EntryPanel.h"
+
+#include "platform/VbColor.h"
+#include "platform/widgets/ControlName.h"
+
+#include <QButtonGroup>
+
+namespace knit {
+
+namespace {
+
+const QColor Ink{0x1A, 0x22, 0x2C};
+const QColor CaptionInk{0x17, 0x3F, 0x6B};
+const QColor SubInk{0x5A, 0x66, 0x72};
+
+constexpr int Margin = 60;
+constexpr int CaptionWidth = 1440;
+constexpr int ColumnWidth = 4030;
+constexpr int RightLeft = Margin + ColumnWidth + 60;
+constexpr int RowTop = 1410;
+constexpr int RowPitch = 810;
+constexpr int RowHeight = 750;
+
+// A field caption in Korean with its English name below, as on the mill's
+// paper forms.
+void fieldCaption(ui::Panel3D* parent, const QString& name, const QString& korean, const QString& english,
+                  const QRect& place)
+{
+    ui::TwipLayout* l = ui::TwipLayout::of(parent);
+    auto* k = new ui::TouchLabel(korean, parent);
+    k->setObjectName(name);
+    k->setFontSize(11);
+    k->setFontBold(true);
+    k->setForeColor(CaptionInk);
+    k->setAlignment(english.isEmpty() ? Qt::AlignCenter : (Qt::AlignHCenter | Qt::AlignBottom));
+    l->place(k, english.isEmpty() ? place : QRect(place.left(), place.top(), place.width(), place.height() * 11 / 20));
+    if (english.isEmpty())
+        return;
+    auto* e = new ui::TouchLabel(english, parent);
+    e->setObjectName(name + QStringLiteral("_ENG"));
+    e->setFontSize(7.5);
+    e->setForeColor(SubInk);
+    e->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->place(e, place.left(), place.top() + place.height() * 11 / 20, place.width(), place.height() * 9 / 20);
+}
+
+ui::TouchLabel* valueLabel(QWidget* parent, const char* name, double points, const QRect& place)
+{
+    auto* v = new ui::TouchLabel(parent);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setFontSize(points);
+    v->setFontBold(true);
+    v->setForeColor(Ink);
+    v->setAlignment(Qt::AlignCenter);
+    ui::TwipLayout::of(parent)->place(v, place);
+    return v;
+}
+
+ui::Panel3D* valuePanel(ui::Panel3D* parent, const char* name, const QRect& place)
+{
+    auto* p = new ui::Panel3D(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setBackColor(colors::White.toQColor());
+    p->setBevelOuter(ui::Panel3D::Bevel::Inset);
+    p->setBevelWidth(2);
+    new ui::TwipLayout(p);
+    ui::TwipLayout::of(parent)->place(p, place);
+    return p;
+}
+
+} // namespace
+
+EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
+{
+    ui::TwipLayout* l = ui::TwipLayout::of(sp4);
+    const int width = 8240 - 2 * Margin;
+
+    SSPanel23 = new ui::Panel3D(sp4);
+    SSPanel23->setObjectName(QStringLiteral("SSPanel23"));
+    SSPanel23->setBackColor(QColor(0xFF, 0xFF, 0xC0));
+    SSPanel23->setBevelOuter(ui::Panel3D::Bevel::Inset);
+    new ui::TwipLayout(SSPanel23);
+    l->place(SSPanel23, Margin, Margin, width, 1290);
+    fieldCaption(SSPanel23, QStringLiteral("lblCapSNAME"), QStringLiteral("원 단 명"), QStringLiteral("(TEXTURE NAME)"),
+                 QRect(30, 240, CaptionWidth, 780));
+    LBLSNAME = valueLabel(SSPanel23, "LBLSNAME", 12, QRect(CaptionWidth + 60, 45, width - CaptionWidth - 150, 1200));
+    LBLSNAME->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const auto row = [](int r) { return RowTop + r * RowPitch; };
+    const int valueWidth = ColumnWidth - CaptionWidth - 60;
+
+    fieldCaption(sp4, QStringLiteral("lblCapMAKEDATE"), QStringLiteral("생 산 일"), QStringLiteral("(KNIT DATE)"),
+                 QRect(Margin, row(0), CaptionWidth, RowHeight));
+    LBLMAKEDATE = valueLabel(sp4, "LBLMAKEDATE", 12, QRect(Margin + CaptionWidth + 60, row(0), valueWidth, RowHeight));
+    fieldCaption(sp4, QStringLiteral("lblCapWORKER"), QStringLiteral("작 업 자"), QStringLiteral("(WORKER)"),
+                 QRect(Margin, row(1), CaptionWidth, RowHeight));
+    LBLWORKER = valueLabel(sp4, "LBLWORKER", 11, QRect(Margin + CaptionWidth + 60, row(1), valueWidth, RowHeight));
+    fieldCaption(sp4, QStringLiteral("lblCapROLL_NO"), QStringLiteral("단  번"), QStringLiteral("(ROLL NO)"),
+                 QRect(Margin, row(2), CaptionWidth, RowHeight));
+    LBLROLL_NO = valueLabel(sp4, "LBLROLL_NO", 14, QRect(Margin + CaptionWidth + 60, row(2), valueWidth, RowHeight));
+    for (ui::TouchLabel* v : {LBLMAKEDATE, LBLWORKER, LBLROLL_NO})
+        v->setBackColor(colors::White.toQColor());
+
+    fieldCaption(sp4, QStringLiteral("lblCapLOT_NO"), QStringLiteral("LOT NO"), QString(),
+                 QRect(Margin, row(3), CaptionWidth, RowHeight + RowPitch));
+    SPLOT_NO = valuePanel(sp4, "SPLOT_NO", QRect(Margin + CaptionWidth + 60, row(3), valueWidth, RowHeight + RowPitch));
+    LBLLOT_NO = valueLabel(SPLOT_NO, "LBLLOT_NO", 9.75, QRect(45, 60, valueWidth - 90, 780));
+    LBLPASS_COM = valueLabel(SPLOT_NO, "LBLPASS_COM", 10, QRect(45, 870, valueWidth - 90, 540));
+    LBLPASS_COM->setForeColor(SubInk);
+
+    fieldCaption(sp4, QStringLiteral("lblCapRPM"), QStringLiteral("R.P.M"), QString(),
+                 QRect(RightLeft, row(0), CaptionWidth, RowHeight));
+    SPRPM = valuePanel(sp4, "SPRPM", QRect(RightLeft + CaptionWidth + 60, row(0), valueWidth, RowHeight));
+    LBLRPM = valueLabel(SPRPM, "LBLRPM", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
+    fieldCaption(sp4, QStringLiteral("lblCapROLL_COUNT"), QStringLiteral("절 카운트"), QStringLiteral("(ROLL COUNT)"),
+                 QRect(RightLeft, row(1), CaptionWidth, RowHeight));
+    SPROLL_COUNT = valuePanel(sp4, "SPROLL_COUNT", QRect(RightLeft + CaptionWidth + 60, row(1), valueWidth, RowHeight));
+    LBLROLL_COUNT = valueLabel(SPROLL_COUNT, "LBLROLL_COUNT", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
+    fieldCaption(sp4, QStringLiteral("lblCapWEIGHT"), QStringLiteral("중  량"), QStringLiteral("(WEIGHT)"),
+                 QRect(RightLeft, row(2) + 240, CaptionWidth, RowHeight + RowPitch - 480));
+    SPWEIGHT = valuePanel(sp4, "SPWEIGHT", QRect(RightLeft + CaptionWidth + 60, row(2), valueWidth, RowHeight + RowPitch));
+    LBLWEIGHT = valueLabel(SPWEIGHT, "LBLWEIGHT", 26, QRect(45, 45, valueWidth - 90, RowHeight + RowPitch - 90));
+    LBLWEIGHT->setCaption(QStringLiteral("0.0"));
+
+    SPIPT = new ui::Panel3D(sp4);
+    SPIPT->setObjectName(QStringLiteral("SPIPT"));
+    SPIPT->setBackColor(QColor(0xE8, 0xEE, 0xF4));
+    SPIPT->setBevelOuter(ui::Panel3D::Bevel::Inset);
+    new ui::TwipLayout(SPIPT);
+    const int iptTop = row(4) + 30;
+    l->place(SPIPT, Margin, iptTop, width, 1290);
+    fieldCaption(SPIPT, QStringLiteral("lblCapIPT"), QStringLiteral("검 단 실"), QStringLiteral("(INSPECT ROOM)"),
+                 QRect(30, 240, CaptionWidth, 780));
+    auto* group = new QButtonGroup(SPIPT);
+    group->setExclusive(true);
+    const int optWidth = (width - CaptionWidth - 240) / 2;
+    for (int i = 1; i <= 4; ++i) {
+        auto* o = new ui::PictureButton(QStringLiteral("%1검단실").arg(i), SPIPT);
+        o->setObjectName(ui::controlName(QStringLiteral("OPTIPT"), i));
+        o->setCheckable(true);
+        o->setFontSize(12);
+        o->setFontBold(true);
+        o->setBackColor(QColor(0xF7, 0xF9, 0xFB));
+        o->setForeColor(Ink);
+        group->addButton(o, i);
+        const int col = (i - 1) % 2;
+        const int rowIndex = (i - 1) / 2;
+        ui::TwipLayout::of(SPIPT)->place(o, CaptionWidth + 90 + col * (optWidth + 60), 60 + rowIndex * 600, optWidth, 540);
+        OPTIPT[size_t(i - 1)] = o;
+        // The chosen room stands out in the accent colour.
+        QObject::connect(o, &QAbstractButton::toggled, o, [o](bool on) {
+            o->setBackColor(on ? QColor(0xFF, 0xC2, 0x33) : QColor(0xF7, 0xF9, 0xFB));
+        });
+    }
+    OPTIPT[0]->setChecked(true);
+
+    const int barTop = iptTop + 1290 + 60;
+    const int barHeight = 7185 - barTop - Margin;
+    for (ui::Panel3D** bar : {&SPINS, &SPUP}) {
+        *bar = new ui::Panel3D(sp4);
+        (*bar)->setBackColor(QColor(0xE8, 0xEE, 0xF4));
+        (*bar)->setBevelOuter(ui::Panel3D::Bevel::None);
+        new ui::TwipLayout(*bar);
+        l->place(*bar, Margin, barTop, width, barHeight);
+    }
+    SPINS->setObjectName(QStringLiteral("SPINS"));
+    SPUP->setObjectName(QStringLiteral("SPUP"));
+    SPUP->hide();
+}
+
+} // namespace knit

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/MessageService.h"
+#include "platform/TickSource.h"
+#include "platform/db/DbConnection.h"
+#include "startup/RecordAccess.h"
+#include "terminal/FormState.h"
+#include "terminal/IdleClock.h"
+#include "terminal/ServerClock.h"
+#include "terminal/shell/MessageBoxGuard.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace knit {
+
+class ShellView;
+class ExitPanel;
+class BarcodePanel;
+class TerminalClock;
+class MachineSelection;
+class OrderBoard;
+class EntryPanel;
+class KeypadView;
+class Keypad;
+
+// FRMFAC, the floor terminal's one full-screen window. It composes the
+// subsystems' panels and handlers (frame and panels, clock, machine
+// selection, order board, entry panel, keypad), holds the form state they
+// share and the window's own data access object Db, and owns the window's
+// life: loading, activation, the exit path and Data_Exit.
+//
+// Everything outside the window comes in through the constructor (database
+// connection, message boxes, clock timer, exit code) or through the seams
+// below, so that tests run it without a display, a server or real time.
+class FrmFac : public QWidget {
+    Q_OBJECT
+public:
+    static QString defaultExitCode();
+
+    FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& messages, TickSource& ticks,
+           std::function<QString()> exitCode = defaultExitCode, QWidget* parent = nullptr);
+    ~FrmFac() override;
+
+    // Seams for the rest of the program.
+    // Rs232Conn of the scale link, run on every activation.
+    void setScaleConnector(std::function<void()> rs232Conn) { m_rs232Conn = std::move(rs232Conn); }
+    // Touch on the working date: opens the order progress query screen.
+    void setQueryScreenOpener(std::function<void()> open) { m_openQueryScreen = std::move(open); }
+    // Unloads the query screen and the label window before this window goes.
+    void setOtherWindowsUnloader(std::function<void()> unload) { m_unloadOthers = std::move(unload); }
+    // Ends the process with an exit status (QCoreApplication::exit by default).
+    void setQuit(std::function<void(int)> quit) { m_quit = std::move(quit); }
+    // The PC's own address for TerminalIP (first non-loopback IPv4 by default).
+    void setAddressProvider(std::function<QString()> provider) { m_address = std::move(provider); }
+
+    FormState& state() { return m_state; }
+    RecordAccess& Db() { return m_db; }
+    ShellView& shell() { return *m_shell; }
+    MachineSelection& machines() { return *m_machines; }
+    OrderBoard& board() { return *m_board; }
+    EntryPanel& entry() { return *m_entry; }
+    Keypad& keypad() { return *m_keypad; }
+    TerminalClock& clock() { return *m_clock; }
+    // The message service every part of the window uses.
+    MessageService& messages() { return m_messages; }
+
+    // Handlers of the window itself.
+    void Form_Load();
+    void Form_Activate();
+    void Timer1_Timer();
+    void LBLDATE1_Click();
+    // Releases Db and ends the process.
+    void Data_Exit();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void endProgram();
+    void endProcess(int status);
+
+    FormState m_state;
+    MessageBoxGuard m_messages;
+    TickSource& m_ticks;
+    std::function<QString()> m_exitCode;
+    RecordAccess m_db;
+    ServerClock m_serverClock;
+    IdleClock m_idle;
+
+    std::unique_ptr<ShellView> m_shell;
+    std::unique_ptr<EntryPanel> m_entry;
+    std::unique_ptr<KeypadView> m_keypadView;
+    std::unique_ptr<Keypad> m_keypad;
+    std::unique_ptr<OrderBoard> m_board;
+    std::unique_ptr<TerminalClock> m_clock;
+    std::unique_ptr<MachineSelection> m_machines;
+    std::unique_ptr<ExitPanel> m_exitPanel;
+    std::unique_ptr<BarcodePanel> m_barcodePanel;
+
+    std::function<void()> m_rs232Conn = [] {};
+    std::function<void()> m_openQueryScreen = [] {};
+    std::function<void()> m_unloadOthers = [] {};
+    std::function<void(int)> m_quit;
+    std::function<QString()> m_address;
+
+    bool m_deactivatedByBox = false;
+    bool m_ended = false;
+};
+
+} // namespace knit
