@@ -1,0 +1,164 @@
+// knitfloor-screens: renders screen states of the floor terminal to PNG files.
+// The demo mill is built in a temporary folder for a fixed day and seed, and
+// the terminal runs on it with the server clock standing at a fixed time, so
+// the pictures come out the same on every run. Needs no display: run it with
+// QT_QPA_PLATFORM=offscreen.
+#include "DemoMill.h"
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+#include "platform/TickSource.h"
+#include "platform/db/EmbeddedStore.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/TouchLook.h"
+#include "startup/RecordAccess.h"
+#include "startup/Statement.h"
+#include "terminal/FrmFac.h"
+#include "terminal/machines/MachineSelection.h"
+#include "terminal/shell/ShellView.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <exception>
+
+namespace {
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+// The section (1..7) of a machine, from its FT_CODE.
+int sectionOf(knit::RecordAccess& db, const QString& machineCode)
+{
+    knit::Statement s(QStringLiteral("SELECT FT_CODE FROM MK_MACHINE WHERE MACH_CODE = '"));
+    s.text(machineCode);
+    s << "'";
+    if (!db.OpenRecordset(s) || db.IsEof())
+        throw std::runtime_error("machine not found: " + machineCode.toStdString());
+    const int section = db.FieldText(0).toInt();
+    db.CloseRecordset();
+    return section;
+}
+
+class Camera {
+public:
+    Camera(knit::FrmFac& frm, QString folder) : m_frm(frm), m_folder(std::move(folder)) {}
+
+    void shoot(const QString& name)
+    {
+        QApplication::processEvents();
+        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        if (!m_frm.grab().save(path))
+            throw std::runtime_error("cannot write " + path.toStdString());
+        QTextStream(stdout) << path << Qt::endl;
+    }
+
+private:
+    knit::FrmFac& m_frm;
+    QString m_folder;
+};
+
+void touch(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+void touchMachine(knit::FrmFac& frm, knit::RecordAccess& db, const QString& machineCode)
+{
+    const int section = sectionOf(db, machineCode);
+    touch(frm.machines().sectionButton(section));
+    for (int j = 1; j <= 70; ++j) {
+        knit::ui::PictureButton* b = frm.machines().machineButton(j);
+        if (!b->isHidden() && b->tag() == machineCode) {
+            touch(b);
+            return;
+        }
+    }
+    throw std::runtime_error("no button for machine " + machineCode.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("knitfloor"));
+    knit::ui::applyTouchLook(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the floor terminal's screens to PNG files."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                                       QStringLiteral("DIR"), QStringLiteral("docs/screens"));
+    const QCommandLineOption widthOption(QStringLiteral("width"), QStringLiteral("Window width in pixels."),
+                                         QStringLiteral("PX"), QStringLiteral("1024"));
+    const QCommandLineOption heightOption(QStringLiteral("height"), QStringLiteral("Window height in pixels."),
+                                          QStringLiteral("PX"), QStringLiteral("768"));
+    parser.addOptions({outOption, widthOption, heightOption});
+    parser.process(app);
+
+    try {
+        QDir().mkpath(parser.value(outOption));
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        const QString path = dir.filePath(QStringLiteral("demo.db"));
+        knit::demo::DemoOptions options;
+        options.seed = 1;
+        options.today = QDate(2026, 3, 2);
+        const knit::demo::DemoSummary demo = knit::demo::buildDemoStore(path, options);
+
+        auto clock = std::make_shared<knit::ManualClock>(QDateTime(options.today, QTime(9, 41, 5)));
+        auto connection = knit::db::openEmbeddedStore(path, clock);
+        knit::RecordAccess db;
+        db.SetConnection(connection);
+
+        knit::RecordingMessageService messages;
+        knit::ManualTickSource ticks;
+        knit::FrmFac frm(connection, messages, ticks);
+        frm.setQuit([](int) {});
+        frm.setAddressProvider([] { return QStringLiteral("192.168.10.161"); });
+        frm.resize(parser.value(widthOption).toInt(), parser.value(heightOption).toInt());
+        frm.show();
+        frm.Form_Activate();
+        ticks.tick();
+        Camera camera(frm, parser.value(outOption));
+
+        camera.shoot(QStringLiteral("home"));
+
+        touch(frm.machines().sectionButton(sectionOf(db, demo.landmarks.fiveOrderMachine)));
+        camera.shoot(QStringLiteral("section-machines"));
+
+        touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
+        camera.shoot(QStringLiteral("order-board-five-orders"));
+
+        touchMachine(frm, db, demo.landmarks.overProducedMachine);
+        camera.shoot(QStringLiteral("order-board-over-produced"));
+
+        frm.Form_Activate();
+        ticks.tick();
+        QTest::mouseDClick(frm.shell().LBL, Qt::LeftButton, {}, frm.shell().LBL->rect().center());
+        // Two digits typed on the keypad show as dots.
+        for (const char* key : {"BTN_NUM(3)", "BTN_NUM(8)"})
+            touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
+        camera.shoot(QStringLiteral("exit-panel"));
+
+        if (!messages.shown().empty()) {
+            for (const knit::Message& m : messages.shown())
+                err() << "box: " << m.title << ": " << m.text << Qt::endl;
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        err() << "Screens not rendered: " << QString::fromUtf8(e.what()) << Qt::endl;
+        return 1;
+    }
+}
