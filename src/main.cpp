@@ -1,7 +1,49 @@
+#include "platform/MessageLog.h"
+#include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
+#include "startup/StartSequence.h"
+#include "startup/StatusWindow.h"
+
 #include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// Boxes go on screen, unless KNITFLOOR_MESSAGE_LOG names a file: then each box
+// is appended to it as a line and answered with its default, so that scripts
+// and tests can run the real program unattended.
+std::unique_ptr<knit::MessageService> makeMessageService()
+{
+    const QString log = qEnvironmentVariable("KNITFLOOR_MESSAGE_LOG");
+    if (!log.isEmpty())
+        return std::make_unique<knit::MessageLogService>(log);
+    return std::make_unique<knit::QtMessageService>();
+}
+
+// The window the program runs: until the floor terminal window takes over, a
+// status window showing the connected database.
+std::unique_ptr<QWidget> makeMainWindow(knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess> db,
+                                        knit::MessageService&)
+{
+    auto window = std::make_unique<knit::StatusWindow>(std::move(db), host.Connection()->description());
+    window->show();
+    return window;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("knitfloor"));
+
+    const std::unique_ptr<knit::MessageService> messages = makeMessageService();
+    knit::SingleInstance instance(QStringLiteral("knitfloor"));
+    knit::StartedProgram program = knit::runStartSequence(*messages, instance, makeMainWindow);
+    if (!program.running())
+        return program.exitStatus;
+
+    // One line for whoever started the program (and for tests): it is up.
+    QTextStream(stderr) << "knitfloor: running" << Qt::endl;
+    return QApplication::exec();
 }

@@ -1,0 +1,122 @@
+#include "StartSequence.h"
+
+#include "ReportDsn.h"
+#include "SettingsStore.h"
+#include "platform/db/DbConnection.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <exception>
+
+namespace knit {
+
+namespace {
+
+// The reason of an exception, as its text.
+QString reasonOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& e) {
+        return e.message();
+    } catch (const SettingsError& e) {
+        return e.message();
+    } catch (const DataAccessError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error.");
+    }
+}
+
+// The reason also goes to the standard error stream, for whoever looks after
+// the PC: the boxes do not name it.
+void reportToConsole(const QString& what, const QString& reason)
+{
+    QTextStream(stderr) << "knitfloor: " << what << ": " << reason << Qt::endl;
+}
+
+} // namespace
+
+Message alreadyRunningMessage()
+{
+    return {QStringLiteral("Warning"),
+            QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\nThe program is already running.     "),
+            MsgIcon::Information, MsgButtons::Ok};
+}
+
+Message initFailureMessage()
+{
+    return {QStringLiteral("에러"),
+            QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요."),
+            MsgIcon::Exclamation, MsgButtons::Ok};
+}
+
+Message startFailureMessage(const QString& reason)
+{
+    return {QStringLiteral("에러"),
+            QStringLiteral("프로그램을 시작하지 못하여 종료됩니다.\r\n\r\nThe program could not start and will end.\r\n\r\n")
+                + reason,
+            MsgIcon::Exclamation, MsgButtons::Ok};
+}
+
+std::unique_ptr<ConnectionHost> sbProgram_Init(MessageService& messages)
+{
+    try {
+        auto host = std::make_unique<ConnectionHost>();
+        host->setUserID(fnConfigItem(ConfigItem::UserId));
+        host->setPassword(fnConfigItem(ConfigItem::Password));
+        host->setDatabase(fnConfigItem(ConfigItem::Database));
+        host->setServer(fnConfigItem(ConfigItem::Server));
+        // An embedded store's file is named relative to the settings file.
+        host->setBaseDir(QFileInfo(settingsFilePath()).absolutePath());
+        // Only an error counts as a failure; the flag is not examined.
+        (void)host->OpenConnection();
+        return host;
+    } catch (...) {
+        reportToConsole(QStringLiteral("initialisation failed"), reasonOf(std::current_exception()));
+        messages.show(initFailureMessage());
+        return nullptr;
+    }
+}
+
+StartedProgram runStartSequence(MessageService& messages, SingleInstance& instance, const WindowFactory& makeWindow)
+{
+    StartedProgram started;
+    if (!instance.tryAcquire()) {
+        messages.show(alreadyRunningMessage());
+        started.exitStatus = ExitAlreadyRunning;
+        return started;
+    }
+
+    started.host = sbProgram_Init(messages);
+    if (!started.host) {
+        started.exitStatus = ExitInitFailed;
+        return started;
+    }
+
+    try {
+        auto db = std::make_unique<RecordAccess>();
+        const std::shared_ptr<db::DbConnection> connection = started.host->Connection();
+        if (!connection)
+            throw DataAccessError(QStringLiteral("The database connection did not open."));
+        db->SetConnection(connection);
+
+        sbReportDSN();
+
+        started.window = makeWindow(*started.host, std::move(db), messages);
+        if (!started.window)
+            throw std::runtime_error("The main window could not be created.");
+    } catch (...) {
+        started.window.reset();
+        const QString reason = reasonOf(std::current_exception());
+        reportToConsole(QStringLiteral("start failed"), reason);
+        messages.show(startFailureMessage(reason));
+        started.exitStatus = ExitStartFailed;
+    }
+    return started;
+}
+
+} // namespace knit

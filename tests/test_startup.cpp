@@ -1,0 +1,342 @@
+// The start sequence: in process with a recording message service, and as the
+// real program (started with QProcess) in a temporary system directory.
+#include "platform/MessageLog.h"
+#include "platform/MessageService.h"
+#include "platform/SingleInstance.h"
+#include "platform/db/EmbeddedStore.h"
+#include "startup/SettingsStore.h"
+#include "startup/SettingsWriter.h"
+#include "startup/StartSequence.h"
+#include "startup/StatusWindow.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace knit;
+
+#ifndef KNITFLOOR_EXE
+#error "KNITFLOOR_EXE must name the built program"
+#endif
+
+namespace {
+
+const QString StoreFile = QStringLiteral("mill.db");
+
+// A system directory of its own: the settings file, an embedded store, the
+// single-instance lock (TMPDIR) and unixODBC's configuration all live in it.
+class StartFolder {
+public:
+    StartFolder()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("odbc"));
+        QFile ini(odbcIni());
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        // The registered drivers, so that the program finds FreeTDS.
+        if (QFile::exists(QStringLiteral("/etc/odbcinst.ini")))
+            QFile::copy(QStringLiteral("/etc/odbcinst.ini"), QDir(m_dir.filePath(QStringLiteral("odbc"))).filePath(QStringLiteral("odbcinst.ini")));
+    }
+
+    QString path(const QString& name = {}) const { return name.isEmpty() ? m_dir.path() : m_dir.filePath(name); }
+    QString odbcIni() const { return m_dir.filePath(QStringLiteral("odbc/odbc.ini")); }
+    QString messageLog() const { return m_dir.filePath(QStringLiteral("messages.log")); }
+
+    void writeSettings(const QString& server, const QString& database, const QString& password = QStringLiteral("S3cret-pw"))
+    {
+        SettingsRecord r;
+        r.server = server;
+        r.userId = QStringLiteral("floor");
+        r.password = password;
+        r.database = database;
+        QString error;
+        EXPECT_TRUE(writeSettingsFile(path(QStringLiteral("ZELCONF_VIET.DAT")), r, &error)) << error.toStdString();
+    }
+
+    void writeEmbeddedSettingsAndStore()
+    {
+        db::createEmbeddedStore(path(StoreFile));
+        writeSettings(ConnectionHost::EmbeddedServer, StoreFile);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KNITFLOOR_SYSTEM_DIR"), path());
+        env.insert(QStringLiteral("KNITFLOOR_MESSAGE_LOG"), messageLog());
+        env.insert(QStringLiteral("TMPDIR"), path());
+        env.insert(QStringLiteral("ODBCSYSINI"), path(QStringLiteral("odbc")));
+        env.insert(QStringLiteral("ODBCINI"), path(QStringLiteral("odbc/user-odbc.ini")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path());
+        return env;
+    }
+
+    // The boxes the program showed, in order.
+    std::vector<Message> shownMessages() const
+    {
+        std::vector<Message> shown;
+        QFile f(messageLog());
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return shown;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            shown.push_back(MessageLogService::fromLine(line));
+        return shown;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const char RunningLine[] = "knitfloor: running";
+
+// One run of the real program.
+class Program {
+public:
+    explicit Program(const StartFolder& folder)
+    {
+        m_process.setProcessEnvironment(folder.environment());
+        m_process.setWorkingDirectory(folder.path());
+        // The program's own lines come on the standard error stream.
+        m_process.setReadChannel(QProcess::StandardError);
+        m_process.start(QStringLiteral(KNITFLOOR_EXE), {});
+    }
+    ~Program()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    // Waits until the program says it runs; false when it ends first.
+    bool waitUntilRunning()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!m_err.contains(RunningLine)) {
+            if (m_process.state() == QProcess::NotRunning || deadline.hasExpired())
+                return false;
+            m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+            m_err += m_process.readAllStandardError();
+        }
+        return true;
+    }
+
+    // Waits for the end; the exit code, or -1 when it did not end normally.
+    int waitForExit()
+    {
+        if (!m_process.waitForFinished(30000))
+            return -1;
+        m_err += m_process.readAllStandardError();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    QProcess& process() { return m_process; }
+    const QByteArray& standardError() const { return m_err; }
+
+private:
+    QProcess m_process;
+    QByteArray m_err;
+};
+
+std::string listed(const std::vector<Message>& shown)
+{
+    std::string out;
+    for (const Message& m : shown)
+        out += MessageLogService::toLine(m).toStdString() + "\n";
+    return out;
+}
+
+// Points the settings at a folder for one in-process test.
+class SystemDirScope {
+public:
+    explicit SystemDirScope(const QString& dir) : m_saved(qgetenv("KNITFLOOR_SYSTEM_DIR"))
+    {
+        qputenv("KNITFLOOR_SYSTEM_DIR", dir.toLocal8Bit());
+    }
+    ~SystemDirScope()
+    {
+        if (m_saved.isNull())
+            qunsetenv("KNITFLOOR_SYSTEM_DIR");
+        else
+            qputenv("KNITFLOOR_SYSTEM_DIR", m_saved);
+    }
+
+private:
+    QByteArray m_saved;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- messages
+
+TEST(StartMessages, TextsTitlesAndIcons)
+{
+    EXPECT_EQ(alreadyRunningMessage(),
+              (Message{QStringLiteral("Warning"),
+                       QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\nThe program is already running.     "),
+                       MsgIcon::Information, MsgButtons::Ok}));
+    EXPECT_EQ(initFailureMessage(),
+              (Message{QStringLiteral("에러"),
+                       QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요."),
+                       MsgIcon::Exclamation, MsgButtons::Ok}));
+}
+
+TEST(StartMessages, MessageLogLinesKeepEveryCharacter)
+{
+    const Message m{QStringLiteral("T\\itle\t"), QStringLiteral("a\r\n\r\nb\\n\tc     "), MsgIcon::Critical,
+                    MsgButtons::YesNo};
+    const QString line = MessageLogService::toLine(m);
+    EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+    EXPECT_EQ(MessageLogService::fromLine(line), m);
+}
+
+// ---------------------------------------------------------------- in process
+
+TEST(StartSequence, SecondCopyShowsOnlyTheWarning)
+{
+    QTemporaryDir dir;
+    SystemDirScope scope(dir.path()); // no settings file: a read would fail
+    SingleInstance first(QStringLiteral("knitfloor"), dir.path());
+    ASSERT_TRUE(first.tryAcquire());
+
+    SingleInstance second(QStringLiteral("knitfloor"), dir.path());
+    RecordingMessageService messages;
+    bool windowMade = false;
+    StartedProgram started = runStartSequence(messages, second, [&](auto&&...) {
+        windowMade = true;
+        return std::make_unique<QWidget>();
+    });
+    EXPECT_FALSE(started.running());
+    EXPECT_EQ(started.exitStatus, ExitAlreadyRunning);
+    EXPECT_FALSE(windowMade);
+    EXPECT_EQ(messages.shown(), std::vector<Message>{alreadyRunningMessage()});
+}
+
+TEST(StartSequence, StartsWithDbAttachedAndTheWindowFromTheFactory)
+{
+    StartFolder folder;
+    folder.writeEmbeddedSettingsAndStore();
+    SystemDirScope scope(folder.path());
+    {
+        auto host = std::make_unique<ConnectionHost>();
+        RecordAccess seed;
+        host->setServer(ConnectionHost::EmbeddedServer);
+        host->setDatabase(folder.path(StoreFile));
+        host->OpenConnection();
+        seed.SetConnection(host->Connection());
+        ASSERT_TRUE(seed.Execute(QStringLiteral("INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, FT_CODE) VALUES ('M01', 'A-01', '01')")));
+    }
+
+    SingleInstance instance(QStringLiteral("knitfloor"), folder.path());
+    RecordingMessageService messages;
+    StartedProgram started = runStartSequence(
+        messages, instance, [&](ConnectionHost& host, std::unique_ptr<RecordAccess> db, MessageService&) {
+            EXPECT_EQ(host.server(), ConnectionHost::EmbeddedServer);
+            return std::make_unique<StatusWindow>(std::move(db), host.Connection()->description());
+        });
+    ASSERT_TRUE(started.running()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    auto* machines = started.window->findChild<QLabel*>(QStringLiteral("LBLCOUNT_MK_MACHINE"));
+    ASSERT_NE(machines, nullptr);
+    EXPECT_EQ(machines->text(), QStringLiteral("1"));
+    auto* rolls = started.window->findChild<QLabel*>(QStringLiteral("LBLCOUNT_MK_DAYMAKE"));
+    ASSERT_NE(rolls, nullptr);
+    EXPECT_EQ(rolls->text(), QStringLiteral("0"));
+}
+
+TEST(StartSequence, FailureAfterTheConnectionEndsWithItsReason)
+{
+    StartFolder folder;
+    folder.writeEmbeddedSettingsAndStore();
+    SystemDirScope scope(folder.path());
+    SingleInstance instance(QStringLiteral("knitfloor"), folder.path());
+    RecordingMessageService messages;
+    StartedProgram started = runStartSequence(messages, instance, [](auto&&...) -> std::unique_ptr<QWidget> {
+        throw std::runtime_error("The panels could not be built.");
+    });
+    EXPECT_FALSE(started.running());
+    EXPECT_EQ(started.exitStatus, ExitStartFailed);
+    EXPECT_EQ(messages.shown(), std::vector<Message>{startFailureMessage(QStringLiteral("The panels could not be built."))});
+}
+
+// ---------------------------------------------------------------- real program
+
+TEST(ProgramStart, SecondStartShowsTheWarningAndTheFirstKeepsRunning)
+{
+    StartFolder folder;
+    folder.writeEmbeddedSettingsAndStore();
+    Program first(folder);
+    ASSERT_TRUE(first.waitUntilRunning()) << first.standardError().toStdString() << listed(folder.shownMessages());
+
+    Program second(folder);
+    EXPECT_EQ(second.waitForExit(), ExitAlreadyRunning);
+    EXPECT_FALSE(second.standardError().contains(RunningLine));
+    EXPECT_EQ(folder.shownMessages(), std::vector<Message>{alreadyRunningMessage()});
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
+TEST(ProgramStart, KilledCopyDoesNotBlockTheNextStart)
+{
+    StartFolder folder;
+    folder.writeEmbeddedSettingsAndStore();
+    {
+        Program first(folder);
+        ASSERT_TRUE(first.waitUntilRunning()) << first.standardError().toStdString();
+        first.process().kill();
+        ASSERT_TRUE(first.process().waitForFinished(10000));
+    }
+    Program next(folder);
+    EXPECT_TRUE(next.waitUntilRunning()) << next.standardError().toStdString() << listed(folder.shownMessages());
+    EXPECT_TRUE(folder.shownMessages().empty()) << listed(folder.shownMessages());
+}
+
+TEST(ProgramStart, StartRegistersTheReportDataSourceWithoutPassword)
+{
+    StartFolder folder;
+    folder.writeEmbeddedSettingsAndStore();
+    Program program(folder);
+    ASSERT_TRUE(program.waitUntilRunning()) << program.standardError().toStdString();
+
+    QFile ini(folder.odbcIni());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("[ZELCONF_VIET]")) << text.toStdString();
+    EXPECT_TRUE(text.contains(("Database=" + QDir(folder.path()).absoluteFilePath(StoreFile)).toUtf8())) << text.toStdString();
+    EXPECT_TRUE(text.contains("ZELCONF_VIET=SQLite3")) << text.toStdString();
+    EXPECT_FALSE(text.contains("S3cret-pw"));
+}
+
+// A failed initialisation shows only the "에러" box, opens no window and ends;
+// its lock goes with it, so the next start fails the same way rather than
+// finding a copy "already running".
+TEST(ProgramStart, FailedInitialisationEndsWithTheErrorBoxAndNoWindow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(StartFolder&)> prepare;
+    };
+    const Case cases[] = {
+        {"missing settings file", [](StartFolder&) {}},
+        {"embedded store missing", [](StartFolder& f) { f.writeSettings(ConnectionHost::EmbeddedServer, StoreFile); }},
+        {"SQL Server not reachable", [](StartFolder& f) { f.writeSettings(QStringLiteral("127.0.0.1"), QStringLiteral("MILLDB")); }},
+    };
+    for (const Case& c : cases) {
+        StartFolder folder;
+        c.prepare(folder);
+        for (int run = 1; run <= 2; ++run) {
+            Program program(folder);
+            EXPECT_EQ(program.waitForExit(), ExitInitFailed) << c.name;
+            EXPECT_FALSE(program.standardError().contains(RunningLine)) << c.name;
+        }
+        EXPECT_EQ(folder.shownMessages(), (std::vector<Message>{initFailureMessage(), initFailureMessage()}))
+            << c.name << "\n" << listed(folder.shownMessages());
+        QFile ini(folder.odbcIni());
+        EXPECT_EQ(ini.size(), 0) << c.name << ": no data source without a connection";
+    }
+}
