@@ -1,0 +1,133 @@
+// What the embedded store's dialect layer costs and saves: translating the
+// order board statement (done once per statement text, then cached), the
+// server-time query the clock sends twice a second, and the order board with
+// its per-shift sums grouped from MK_DAYMAKE_MAIN on every run, to set beside
+// BM_OrderBoard, which reads them from MK_DAYMAKE_SHIFT.
+//
+// The store is the file named by KNITFLOOR_BENCH_DB, or the demo mill of
+// bench_store in the build folder (built here when missing).
+#include "DemoMill.h"
+#include "platform/Clock.h"
+#include "platform/db/EmbeddedStore.h"
+#include "platform/db/TsqlDialect.h"
+#include "startup/RecordAccess.h"
+#include "support/StoreStatements.h"
+
+#include <QFileInfo>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using knit::RecordAccess;
+using knit::Statement;
+
+namespace {
+
+struct Store {
+    std::shared_ptr<knit::db::DbConnection> connection;
+    Statement board;
+};
+
+QString firstField(RecordAccess& access, const QString& sql)
+{
+    return access.OpenRecordset(sql) && !access.IsEof() ? access.FieldText(0) : QString();
+}
+
+Store openStore()
+{
+    QString path = qEnvironmentVariable("KNITFLOOR_BENCH_DB");
+    if (path.isEmpty()) {
+        path = QStringLiteral(KNIT_BENCH_DIR "/bench_store_3y.db");
+        if (!QFileInfo::exists(path)) {
+            std::fprintf(stderr, "Building %s (three years of history, a few minutes)...\n", qPrintable(path));
+            knit::demo::DemoOptions options;
+            options.today = QDate(2026, 3, 2);
+            options.historyYears = 3;
+            knit::demo::buildDemoStore(path, options);
+        }
+    }
+    Store store;
+    store.connection = knit::db::openEmbeddedStore(path, std::make_shared<knit::SystemClock>());
+    RecordAccess access;
+    access.SetConnection(store.connection);
+    // The machine with the most rolls on the last production day.
+    const QString date = firstField(access, QStringLiteral("SELECT MAX(JOB_DATE) FROM MK_DAYMAKE"));
+    const QString machine = firstField(access, QStringLiteral("SELECT MACH_CODE FROM MK_DAYMAKE WHERE JOB_DATE = '")
+                                                   + date + QStringLiteral("' GROUP BY MACH_CODE ORDER BY COUNT(*) DESC"));
+    const QString section = firstField(access, QStringLiteral("SELECT FT_CODE FROM MK_MACHINE WHERE MACH_CODE = '")
+                                                   + machine + QStringLiteral("'"));
+    store.board = knit::storetext::boardQuery(section, machine, date, QStringLiteral("D"));
+    return store;
+}
+
+Store& store()
+{
+    static Store instance = openStore();
+    return instance;
+}
+
+int openAndRead(benchmark::State& state, const QString& sql)
+{
+    RecordAccess access;
+    access.SetConnection(store().connection);
+    if (!access.OpenRecordset(sql)) {
+        state.SkipWithError(access.lastError().toUtf8().constData());
+        return 0;
+    }
+    int rows = 0;
+    for (; !access.IsEof(); access.MoveNext(), ++rows)
+        for (int c = 0; c < access.columnCount(); ++c)
+            benchmark::DoNotOptimize(access.FieldText(c));
+    return rows;
+}
+
+void BM_TranslateOrderBoard(benchmark::State& state)
+{
+    const QString sql = store().board.sql();
+    const knit::db::TsqlDialect dialect;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dialect.translate(sql));
+    state.counters["chars"] = static_cast<double>(sql.size());
+}
+
+void BM_ServerTime(benchmark::State& state)
+{
+    for (auto _ : state)
+        openAndRead(state, QStringLiteral(" SELECT GETDATE() "));
+}
+
+// The board with its derived table written in another column order, which
+// the store does not replace by MK_DAYMAKE_SHIFT.
+void BM_OrderBoardGroupedSubquery(benchmark::State& state)
+{
+    QString sql = store().board.sql();
+    const QString derived = QStringLiteral("GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN)");
+    if (!sql.contains(derived)) {
+        state.SkipWithError("The board statement has no per-shift subquery.");
+        return;
+    }
+    sql.replace(derived, QStringLiteral("GROUP BY MACH_CODE, JOB_DATE, ORD_SERL, DAY_GUBUN)"));
+    int rows = 0;
+    for (auto _ : state)
+        rows = openAndRead(state, sql);
+    state.counters["rows"] = rows;
+}
+
+void BM_OrderBoardShiftTable(benchmark::State& state)
+{
+    const QString sql = store().board.sql();
+    int rows = 0;
+    for (auto _ : state)
+        rows = openAndRead(state, sql);
+    state.counters["rows"] = rows;
+}
+
+} // namespace
+
+BENCHMARK(BM_TranslateOrderBoard);
+BENCHMARK(BM_ServerTime);
+BENCHMARK(BM_OrderBoardShiftTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderBoardGroupedSubquery)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
