@@ -353,6 +353,26 @@ TEST_F(StatementsTest, RollInsertCorrectionAndDeleteKeepTheSumsCurrent)
     expectSumsMatchRolls();
 }
 
+TEST_F(StatementsTest, SumsFollowAChangeOfAnyKeyOrWeight)
+{
+    // Whatever moves a roll to another group, both groups are recomputed.
+    const char* const changes[] = {
+        "UPDATE MK_DAYMAKE SET JOB_DATE = '2026/03/03' WHERE ROLL_NUM = 'A01-26030206'",
+        "UPDATE MK_DAYMAKE SET MACH_CODE = 'M02' WHERE ROLL_NUM = 'A01-26030202'",
+        "UPDATE MK_DAYMAKE SET ORD_SERL = 2 WHERE ROLL_NUM = 'A01-26030203'",
+        "UPDATE MK_DAYMAKE SET DAY_GUBUN = 'V' WHERE ROLL_NUM = 'A01-26030204'",
+        "UPDATE MK_DAYMAKE SET WEIGHT = 21.7 WHERE ROLL_NUM = 'A01-26030201'",
+        "UPDATE MK_DAYMAKE SET LOT_NO = 'L-7', WEIGHT = WEIGHT + 1 WHERE MACH_CODE = 'M01' AND ORD_SERL = 5",
+        "DELETE FROM MK_DAYMAKE WHERE ORD_SERL = 5",
+    };
+    for (const char* sql : changes) {
+        ASSERT_TRUE(change(Statement(QString::fromUtf8(sql)))) << sql;
+        SCOPED_TRACE(sql);
+        expectSumsMatchRolls();
+    }
+    EXPECT_TRUE(fetch(QStringLiteral("SELECT * FROM MK_DAYMAKE_SHIFT WHERE MACH_CODE = 'M01' AND ORD_SERL = 5")).empty());
+}
+
 TEST_F(StatementsTest, RejectedChangesRollBackTogether)
 {
     // The correction's two statements run in one transaction: when the second
