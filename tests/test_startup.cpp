@@ -152,11 +152,27 @@ std::string listed(const std::vector<Message>& shown)
     return out;
 }
 
+// In process, the start writes the report data source: unixODBC's files go
+// to a folder of this test program, never to the machine's own. unixODBC
+// reads ODBCSYSINI once per process, so one folder serves every test.
+void keepOdbcConfigurationInATemporaryFolder()
+{
+    static QTemporaryDir dir;
+    static const bool pointed = [] {
+        QFile(QDir(dir.path()).filePath(QStringLiteral("odbc.ini"))).open(QIODevice::WriteOnly);
+        qputenv("ODBCSYSINI", dir.path().toLocal8Bit());
+        qputenv("ODBCINI", QDir(dir.path()).filePath(QStringLiteral("user-odbc.ini")).toLocal8Bit());
+        return true;
+    }();
+    Q_UNUSED(pointed);
+}
+
 // Points the settings at a folder for one in-process test.
 class SystemDirScope {
 public:
     explicit SystemDirScope(const QString& dir) : m_saved(qgetenv("KNITFLOOR_SYSTEM_DIR"))
     {
+        keepOdbcConfigurationInATemporaryFolder();
         qputenv("KNITFLOOR_SYSTEM_DIR", dir.toLocal8Bit());
     }
     ~SystemDirScope()
