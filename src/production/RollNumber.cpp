@@ -1,0 +1,77 @@
+#include "RollNumber.h"
+
+#include <stdexcept>
+
+namespace knit {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+Statement rollStatement(const char* select, const QString& machineCode, const QString& jobDate)
+{
+    Statement s;
+    s << select << kCrLf << " FROM MK_DAYMAKE " << kCrLf << " WHERE MACH_CODE = '";
+    s.text(machineCode) << "' " << kCrLf << " AND JOB_DATE = '";
+    s.text(jobDate) << "' " << kCrLf;
+    return s;
+}
+
+// The sequence part of a roll number: what follows "-YYMMDD".
+std::optional<int> sequenceOf(const QString& rollNum)
+{
+    const int dash = rollNum.lastIndexOf(QLatin1Char('-'));
+    if (dash < 0)
+        return std::nullopt;
+    const QString seq = rollNum.mid(dash + 7);
+    bool ok = false;
+    const int n = seq.toInt(&ok);
+    if (!ok || seq.isEmpty() || n < 0)
+        return std::nullopt;
+    return n;
+}
+
+QString twoDigits(int n)
+{
+    return (QStringLiteral("00") + QString::number(n)).right(2);
+}
+
+} // namespace
+
+Statement maxRollNumberStatement(const QString& machineCode, const QString& jobDate)
+{
+    return rollStatement(" SELECT MAX(ROLL_NUM) ", machineCode, jobDate);
+}
+
+Statement rollNumbersStatement(const QString& machineCode, const QString& jobDate)
+{
+    return rollStatement(" SELECT ROLL_NUM ", machineCode, jobDate);
+}
+
+QString rollNumberPrefix(const QString& machineName, const QString& workingDate)
+{
+    return machineName + QLatin1Char('-') + workingDate.mid(2, 2) + workingDate.mid(5, 2) + workingDate.mid(8, 2);
+}
+
+QString nextRollSequence(const QString& maxRollNum, const std::function<QStringList()>& listAll)
+{
+    if (maxRollNum.isEmpty())
+        return QStringLiteral("01");
+    const QString lastTwo = maxRollNum.right(2);
+    bool ok = false;
+    const int last = lastTwo.toInt(&ok);
+    if (!ok || lastTwo.size() < 2 || !lastTwo[0].isDigit() || !lastTwo[1].isDigit())
+        throw std::runtime_error(QStringLiteral("Type mismatch: roll number \"%1\" does not end in a sequence.")
+                                     .arg(maxRollNum).toStdString());
+    if (last < 99)
+        return twoDigits(last + 1);
+
+    int highest = 99;
+    for (const QString& roll : listAll()) {
+        if (const auto seq = sequenceOf(roll))
+            highest = std::max(highest, *seq);
+    }
+    return QString::number(highest + 1);
+}
+
+} // namespace knit

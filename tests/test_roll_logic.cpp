@@ -1,0 +1,131 @@
+#include "production/OrderSelectionLogic.h"
+#include "production/RollInsert.h"
+#include "production/RollNumber.h"
+#include "production/RollWeight.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+using namespace knit;
+
+namespace {
+
+QString stored(const char* reading, const char* customer = "0001")
+{
+    const auto w = parseScaleReading(QString::fromUtf8(reading));
+    EXPECT_TRUE(w.has_value()) << reading;
+    return w ? sbCalcWeight(*w, QString::fromUtf8(customer)).text() : QString();
+}
+
+} // namespace
+
+TEST(RollWeight, StoredWeightRaisesToTheNextTenthExactly)
+{
+    struct Case { const char* reading; const char* customer; const char* expected; };
+    const Case cases[] = {
+        {"12.31 kg", "0001", "12.4"}, {"12.30 kg", "0001", "12.3"}, {"1.0 kg", "0001", "1"},
+        {"40.0 kg", "0001", "40"},    {"2.01 kg", "0001", "2.1"},   {"8.31 kg", "0001", "8.4"},
+        {"16.21 kg", "0001", "16.3"}, {"20.21 kg", "0001", "20.3"}, {"33.01kg", "0001", "33.1"},
+        {"12.3", "0001", "12.3"},     {"12.309 kg", "0001", "12.3"}, {"12.301", "0001", "12.3"},
+        // Customer 0002 gets half a percent more before rounding.
+        {"20.00 kg", "0002", "20.1"}, {"19.99 kg", "0002", "20.1"}, {"10.00 kg", "0002", "10.1"},
+        {"20.00 kg", "00002", "20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stored(c.reading, c.customer), QString::fromUtf8(c.expected)) << c.reading << " " << c.customer;
+}
+
+TEST(RollWeight, ReadingsAreCheckedBeforeSaving)
+{
+    struct Case { const char* caption; bool number; bool savable; const char* measured; };
+    const Case cases[] = {
+        {"  12.31 kg", true, true, "12.31"}, {"1.0 kg", true, true, "1"},   {"40.0 kg", true, true, "40"},
+        {"0.9 kg", true, false, "0.9"},      {"40.1 kg", true, false, "40.1"}, {"", true, false, "0"},
+        {"0.0", true, false, "0"},           {"kg", true, false, "0"},     {"-5 kg", true, false, "-5"},
+        {"12,5 kg", false, false, ""},       {"ST,GS kg", false, false, ""}, {"1e1 kg", false, false, ""},
+        {"12.3.4", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        const auto w = parseScaleReading(QString::fromUtf8(c.caption));
+        ASSERT_EQ(w.has_value(), c.number) << c.caption;
+        if (!w)
+            continue;
+        EXPECT_EQ(weightInSavableRange(*w), c.savable) << c.caption;
+        EXPECT_EQ(w->text(), QString::fromUtf8(c.measured)) << c.caption;
+    }
+}
+
+TEST(RollNumber, SequenceContinuesPastNinetyNine)
+{
+    int listed = 0;
+    const auto none = [&] { ++listed; return QStringList{}; };
+    EXPECT_EQ(nextRollSequence("", none), "01");
+    EXPECT_EQ(nextRollSequence("K-01-26121307", none), "08");
+    EXPECT_EQ(nextRollSequence("K-01-26121309", none), "10");
+    EXPECT_EQ(nextRollSequence("K-01-26121398", none), "99");
+    EXPECT_EQ(listed, 0) << "two-digit sequences come from the text maximum alone";
+
+    // "...99" is the text maximum even when 100 and 101 exist.
+    const QStringList rolls{"K-01-26121399", "K-01-261213100", "K-01-261213101", "K-01-26121305"};
+    EXPECT_EQ(nextRollSequence("K-01-26121399", [&] { return rolls; }), "102");
+    EXPECT_EQ(nextRollSequence("K-01-26121399", [] { return QStringList{"K-01-26121399"}; }), "100");
+
+    EXPECT_THROW(nextRollSequence("K-01-261213AB", none), std::runtime_error);
+}
+
+TEST(RollNumber, PrefixAndStatements)
+{
+    EXPECT_EQ(rollNumberPrefix("K-01", "2026/12/13"), "K-01-261213");
+    EXPECT_EQ(maxRollNumberStatement("M'01", "2026/12/13").sql(),
+              " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M''01' \r\n"
+              " AND JOB_DATE = '2026/12/13' \r\n");
+}
+
+TEST(RollInsert, StatementTextAndRefusedNumbers)
+{
+    RollRow r{"2026/12/13", "M01", "3", "D", "K-01-26121301", "L'7", "24.5", "120", "12.4", "12.31", 2, "E01", "PC"};
+    const Statement s = rollInsertStatement(r);
+    ASSERT_TRUE(s.isValid());
+    EXPECT_EQ(s.sql(),
+              "INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, "
+              "WEIGHT, REAL_KG, IPT_CODE,  MANAGER, PASS_COM, INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/13', 'M01', "
+              "3, 'D', 'K-01-26121301', 'L''7', 24.5, 120, 12.4, 12.31,  '02', 'E01', 'PC', GETDATE(), 'E01')");
+
+    for (QString RollRow::*field : {&RollRow::rpm, &RollRow::revolutionCount, &RollRow::orderSerial}) {
+        for (const char* bad : {"", "12O", "1,5", "0); DELETE FROM MK_DAYMAKE; --"}) {
+            RollRow b = r;
+            b.*field = QString::fromUtf8(bad);
+            EXPECT_FALSE(rollInsertStatement(b).isValid()) << bad;
+        }
+    }
+}
+
+TEST(OrderSelection, InspectionRoomFromAddress)
+{
+    struct Case { const char* ip; int room; };
+    const Case cases[] = {
+        {"10.1.1.161", 1}, {"10.1.1.162", 1}, {"10.1.1.163", 2}, {"10.1.1.164", 2}, {"10.1.1.165", 3},
+        {"10.1.1.166", 3}, {"10.1.1.167", 4}, {"10.1.1.261", 4}, {"10.1.1.16", 4},  {"", 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inspectionRoomForAddress(QString::fromUtf8(c.ip)), c.room) << c.ip;
+}
+
+TEST(OrderSelection, FabricCaptionAndConfirmation)
+{
+    const QString note = QStringLiteral(" [생산잔량 : 120 KG]");
+    const QString fifty(50, QLatin1Char('x'));
+    EXPECT_EQ(fabricCaption(fifty, note), fifty + "\r\n" + note);
+    EXPECT_EQ(fabricCaption(fifty + "y", note), fifty + "y" + note);
+    EXPECT_EQ(fabricCaptionFontSize(QString(96, 'a')), 8);
+    EXPECT_EQ(fabricCaptionFontSize(QString(95, 'a')), 9);
+    EXPECT_EQ(fabricCaptionFontSize(QString(73, 'a')), 10);
+    EXPECT_EQ(fabricCaptionFontSize(QString(59, 'a')), 11);
+    EXPECT_EQ(fabricCaptionFontSize(QString(58, 'a')), 12);
+
+    EXPECT_EQ(orderConfirmationText("2026/12/13 ", "(Day)", "[ST1] WS - C", "홍길동", -2.5),
+              QStringLiteral("선택하신 작지정보는 \r\n작지정보 : 2026/12/13 (Day)\r\n원단명 : [ST1] WS - C\r\n"
+                             "작업자 : 홍길동 입니다. \r\n미달량 : -2.5\r\n이작지정보로 작업하시겠습니까?"));
+    EXPECT_EQ(generalNumber(120 - 35.5), "84.5");
+    EXPECT_EQ(generalNumber(0.0), "0");
+}
