@@ -34,7 +34,8 @@ struct TsqlTranslation {
 //  - EXEC / EXECUTE name arg, ... becomes a procedure call for the store to
 //    dispatch; arguments must be literals (text, numbers, NULL);
 //  - the per-shift sums of MK_DAYMAKE_MAIN become the trigger-kept table
-//    MK_DAYMAKE_SHIFT (see shiftTotalsRewrite in the .cpp).
+//    MK_DAYMAKE_SHIFT (the one rewrite made for speed; see kShiftSumsSubquery
+//    in the .cpp).
 //
 // GETDATE() needs no change: the store registers a function of that name.
 // Comments become a blank (T-SQL nests block comments, SQLite does not).
