@@ -123,6 +123,7 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     port.flush();
     port.waitForBytesWritten(1000);
+    port.close(); // releases the serial lock file, which std::exit would leave
     out.flush();
     // std::exit leaves `app` alive for the reader thread, which may still be
     // blocked on input and post one more line.
