@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,9 +100,14 @@ void FRMPRT::reject()
 
 void FRMPRT::Form_Activate()
 {
+    // Events run during the wait; whoever owns the window may delete it then
+    // (the program ending), and nothing of it may be touched afterwards.
+    const QPointer<FRMPRT> self(this);
     m_running = true;
     fnPrintLabel();
     fnWait(DisplaySeconds);
+    if (!self)
+        return;
     m_running = false;
     accept();
 }
