@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -406,4 +407,31 @@ TEST_F(SettingsFolder, FieldsSplitOverLinesReadLikeOneLine)
         writeRaw(file);
         expectSame(r, readBack());
     }
+}
+
+// ---------------------------------------------------------------- the tool
+
+TEST_F(SettingsFolder, ToolWritesTheItemsItIsGivenAndRefusesWhatDoesNotFit)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KNITFLOOR_SETTINGS_EXE),
+               {QStringLiteral("--server"), QStringLiteral("mill-sql01"), QStringLiteral("--user"), QStringLiteral("floor"),
+                QStringLiteral("--database"), QStringLiteral("MILLDB"), QStringLiteral("--exit-code"),
+                QStringLiteral("9246"), QStringLiteral("--password-stdin"), QStringLiteral("--output"), filePath()});
+    tool.write("pa ss,\"word\"\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    expectSame({QStringLiteral(" "), QStringLiteral("mill-sql01"), QStringLiteral("floor"), QStringLiteral("pa ss,\"word\""),
+                QStringLiteral("MILLDB"), QStringLiteral("9246")},
+               readBack());
+
+    const QString other = m_dir.filePath(QStringLiteral("other.DAT"));
+    tool.start(QStringLiteral(KNITFLOOR_SETTINGS_EXE), {QStringLiteral("--server"), QStringLiteral("공장서버"),
+                                                        QStringLiteral("--database"), QStringLiteral("MILLDB"),
+                                                        QStringLiteral("--output"), other});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(tool.readAllStandardError()).contains(QStringLiteral("server name")));
+    EXPECT_FALSE(QFile::exists(other));
 }

@@ -1,6 +1,7 @@
 #include "WindowsRegistry.h"
 
 #ifdef Q_OS_WIN
+#define NOMINMAX
 #include <windows.h>
 #endif
 
