@@ -68,7 +68,7 @@ INSERT INTO MK_WORKSHEET (COM_CODE, PO_NO, WS_SERL, WS_NAME, TG_CODE, CHASU, DUE
   ('0002', 'PO3', 1, '20/1 립', 'SJ', 1, '2026/04/01', 2400, NULL, NULL);
 INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) VALUES
   ('0001', 'PO1', 1, 1, 'BLACK', 500), ('0001', 'PO1', 1, 2, 'NAVY', 300),
-  ('0002', 'PO2', 1, 1, 'WHITE', 100), ('0002', 'PO3', 1, 1, 'RED', 80);
+  ('0002', 'PO2', 1, 1, 'WHITE', 100), ('0002', 'PO2', 1, 2, 'GREY', 0.8), ('0002', 'PO3', 1, 1, 'RED', 80);
 INSERT INTO SMP_MAIN (SMP_NO, STYLE_NO) VALUES ('S1', 'HB-5521 후드');
 INSERT INTO SMP_REQ (SMP_NO, BODY_GUBUN, SERL, WS_NAME, ORDER_KG) VALUES ('S1', '01', 1, '20/1 후라이스', 40);
 INSERT INTO SMP_PATTERN (SMP_NO, BODY_GUBUN, SERL, GUBUN_NAME) VALUES ('S1', '01', 1, 'GREY');
@@ -106,7 +106,8 @@ INSERT INTO MK_LOT (COM_CODE, PO_NO, WS_SERL, NAME_NO, SMP_NO, BODY_GUBUN, LOT_N
   ('0001', 'SMP-0001', 1, 1, 'S1', '01', 'SL-1', '자체', 1, NULL, 'Y');
 INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) VALUES
   ('2026/03/01', '0001', 'PO1', 1, 1, 100), ('2026/03/02', '0001', 'PO1', 1, 1, 50.5),
-  ('2026/03/03', '0001', 'PO1', 1, 1, 70), ('2026/02/20', '0002', 'PO2', 1, 1, 100);
+  ('2026/03/03', '0001', 'PO1', 1, 1, 70), ('2026/02/20', '0002', 'PO2', 1, 1, 100),
+  ('2026/02/20', '0002', 'PO2', 1, 2, 0.7), ('2026/02/21', '0002', 'PO2', 1, 2, 0.1);
 )SQL";
 
 class StatementsTest : public ::testing::Test {
@@ -494,8 +495,9 @@ TEST_F(StatementsTest, ProgressProcedureListsOpenOrderLinesWithFilters)
     ProgressFilter all;
     all.date = QStringLiteral("2026/03/02");
     const Rows rows = fetch(progressQuery(all));
-    // PO1's two combos are open; PO2 was shipped in full before the date;
-    // PO3 (on hold) is open with nothing shipped.
+    // PO1's two combos are open; PO2 was shipped in full before the date
+    // (0.7 + 0.1 of 0.8 kg counts as in full); PO3 (on hold) is open with
+    // nothing shipped.
     ASSERT_EQ(rows.size(), 3u);
     ASSERT_EQ(rows[0].size(), 20);
     EXPECT_EQ(rows[0], (QStringList{"0001", "한빛니트", "NORTHWIND", "ST-100", "30/1 CM 싱글저지", "1", "2026/03/20", "1",
@@ -526,7 +528,7 @@ TEST_F(StatementsTest, ProgressProcedureListsOpenOrderLinesWithFilters)
         {"other needle count", with([](ProgressFilter& f) { f.needles = "2112"; }), {}},
         {"before the start", with([](ProgressFilter& f) { f.date = "2026/02/24"; f.status = "2"; }), {"PO1/1", "PO1/2"}},
         {"day of the last shipment", with([](ProgressFilter& f) { f.date = "2026/02/20"; f.customer = "0002"; }),
-         {"PO2/1", "PO3/1"}},
+         {"PO2/1", "PO2/2", "PO3/1"}},
         {"quote in a code", with([](ProgressFilter& f) { f.customer = "0001' OR ''='"; }), {}},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,8 @@
 -- shipped up to and including the date, and what remains to ship.
 --
 -- A line is listed when its PO was ordered on or before the date and it was
--- still open when the date began (shipped before the date < ordered), or
+-- still open when the date began (shipped before the date < ordered, to the
+-- tenth of a kilogram), or
 -- something of it was shipped on the date: finished lines drop off the day
 -- after their last shipment.
 --
@@ -66,5 +67,5 @@ SELECT COM_CODE, IFNULL(SNAME, '') AS SNAME, IFNULL(BUY_NAME, '') AS BUYER, STYL
        IFNULL(SUB_COM, '') AS SUB_COM, IFNULL(OUT_COM, '') AS OUT_COM,
        CHIM_SU, PO_NO, WS_SERL
   FROM LINES
- WHERE TOT_OUT - DAY_OUT < ORDER_KG OR DAY_OUT <> 0
+ WHERE ROUND(ORDER_KG - (TOT_OUT - DAY_OUT), 1) > 0 OR ROUND(DAY_OUT, 1) <> 0
  ORDER BY COM_CODE, STYLE_NO, PO_NO, WS_SERL, NAME_NO
