@@ -92,11 +92,9 @@ void TouchLabel::fitWidth()
 {
     if (!m_autoSize)
         return;
-    if (TwipLayout* layout = TwipLayout::placing(this)) {
-        const QRect r = layout->twipRect(this);
-        if (r.isValid())
-            layout->resizeTo(this, captionWidthTwips(), r.height());
-    }
+    TwipLayout* layout = TwipLayout::placing(this);
+    if (layout && layout->places(this))
+        layout->resizeTo(this, captionWidthTwips(), layout->twipRect(this).height());
 }
 
 void TouchLabel::setPixelsPerTwip(double pixelsPerTwip)

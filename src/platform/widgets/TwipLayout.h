@@ -68,6 +68,7 @@ public:
     // The child's rectangle in twips; an empty rectangle for a child that
     // this layout does not place.
     QRect twipRect(const QWidget* child) const;
+    bool places(const QWidget* child) const { return m_index.contains(child); }
 
     double pixelsPerTwip() const;
     // Pixel rectangle of a twip rectangle inside this container.
