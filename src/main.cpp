@@ -1,6 +1,7 @@
 #include "platform/MessageLog.h"
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
+#include "platform/widgets/TouchLook.h"
 #include "startup/StartSequence.h"
 #include "startup/StatusWindow.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("knitfloor"));
+    // Before the first box: the start-up messages are Korean too.
+    knit::ui::applyTouchLook(app);
 
     const std::unique_ptr<knit::MessageService> messages = makeMessageService();
     knit::SingleInstance instance(QStringLiteral("knitfloor"));
