@@ -17,9 +17,11 @@ constexpr int Margin = 60;
 constexpr int CaptionWidth = 1440;
 constexpr int ColumnWidth = 4030;
 constexpr int RightLeft = Margin + ColumnWidth + 60;
-constexpr int RowTop = 1410;
-constexpr int RowPitch = 810;
-constexpr int RowHeight = 750;
+constexpr int NameHeight = 1200;
+constexpr int RowTop = Margin + NameHeight + 60;
+constexpr int RowPitch = 720;
+constexpr int RowHeight = 660;
+constexpr int RoomHeight = 1050;
 
 // A field caption in Korean with its English name below, as on the mill's
 // paper forms.
@@ -80,10 +82,10 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     SSPanel23->setBackColor(QColor(0xFF, 0xFF, 0xC0));
     SSPanel23->setBevelOuter(ui::Panel3D::Bevel::Inset);
     new ui::TwipLayout(SSPanel23);
-    l->place(SSPanel23, Margin, Margin, width, 1290);
+    l->place(SSPanel23, Margin, Margin, width, NameHeight);
     fieldCaption(SSPanel23, QStringLiteral("lblCapSNAME"), QStringLiteral("원 단 명"), QStringLiteral("(TEXTURE NAME)"),
-                 QRect(30, 240, CaptionWidth, 780));
-    LBLSNAME = valueLabel(SSPanel23, "LBLSNAME", 12, QRect(CaptionWidth + 60, 45, width - CaptionWidth - 150, 1200));
+                 QRect(30, 210, CaptionWidth, 780));
+    LBLSNAME = valueLabel(SSPanel23, "LBLSNAME", 12, QRect(CaptionWidth + 60, 45, width - CaptionWidth - 150, NameHeight - 90));
     LBLSNAME->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const auto row = [](int r) { return RowTop + r * RowPitch; };
@@ -104,8 +106,8 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     fieldCaption(sp4, QStringLiteral("lblCapLOT_NO"), QStringLiteral("LOT NO"), QString(),
                  QRect(Margin, row(3), CaptionWidth, RowHeight + RowPitch));
     SPLOT_NO = valuePanel(sp4, "SPLOT_NO", QRect(Margin + CaptionWidth + 60, row(3), valueWidth, RowHeight + RowPitch));
-    LBLLOT_NO = valueLabel(SPLOT_NO, "LBLLOT_NO", 9.75, QRect(45, 60, valueWidth - 90, 780));
-    LBLPASS_COM = valueLabel(SPLOT_NO, "LBLPASS_COM", 10, QRect(45, 870, valueWidth - 90, 540));
+    LBLLOT_NO = valueLabel(SPLOT_NO, "LBLLOT_NO", 9.75, QRect(45, 45, valueWidth - 90, 720));
+    LBLPASS_COM = valueLabel(SPLOT_NO, "LBLPASS_COM", 10, QRect(45, 780, valueWidth - 90, 540));
     LBLPASS_COM->setForeColor(SubInk);
 
     fieldCaption(sp4, QStringLiteral("lblCapRPM"), QStringLiteral("R.P.M"), QString(),
@@ -117,9 +119,11 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     SPROLL_COUNT = valuePanel(sp4, "SPROLL_COUNT", QRect(RightLeft + CaptionWidth + 60, row(1), valueWidth, RowHeight));
     LBLROLL_COUNT = valueLabel(SPROLL_COUNT, "LBLROLL_COUNT", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
     fieldCaption(sp4, QStringLiteral("lblCapWEIGHT"), QStringLiteral("중  량"), QStringLiteral("(WEIGHT)"),
-                 QRect(RightLeft, row(2) + 240, CaptionWidth, RowHeight + RowPitch - 480));
-    SPWEIGHT = valuePanel(sp4, "SPWEIGHT", QRect(RightLeft + CaptionWidth + 60, row(2), valueWidth, RowHeight + RowPitch));
-    LBLWEIGHT = valueLabel(SPWEIGHT, "LBLWEIGHT", 26, QRect(45, 45, valueWidth - 90, RowHeight + RowPitch - 90));
+                 QRect(RightLeft, row(3) - 60, CaptionWidth, RowHeight));
+    // The weight is read from a distance: the largest field of the panel.
+    const int weightHeight = RowHeight + 2 * RowPitch;
+    SPWEIGHT = valuePanel(sp4, "SPWEIGHT", QRect(RightLeft + CaptionWidth + 60, row(2), valueWidth, weightHeight));
+    LBLWEIGHT = valueLabel(SPWEIGHT, "LBLWEIGHT", 28, QRect(45, 45, valueWidth - 90, weightHeight - 90));
     LBLWEIGHT->setCaption(QStringLiteral("0.0"));
 
     SPIPT = new ui::Panel3D(sp4);
@@ -127,10 +131,10 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     SPIPT->setBackColor(QColor(0xE8, 0xEE, 0xF4));
     SPIPT->setBevelOuter(ui::Panel3D::Bevel::Inset);
     new ui::TwipLayout(SPIPT);
-    const int iptTop = row(4) + 30;
-    l->place(SPIPT, Margin, iptTop, width, 1290);
+    const int iptTop = row(5);
+    l->place(SPIPT, Margin, iptTop, width, RoomHeight);
     fieldCaption(SPIPT, QStringLiteral("lblCapIPT"), QStringLiteral("검 단 실"), QStringLiteral("(INSPECT ROOM)"),
-                 QRect(30, 240, CaptionWidth, 780));
+                 QRect(30, 150, CaptionWidth, 720));
     auto* group = new QButtonGroup(SPIPT);
     group->setExclusive(true);
     const int optWidth = (width - CaptionWidth - 240) / 2;
@@ -145,7 +149,8 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
         group->addButton(o, i);
         const int col = (i - 1) % 2;
         const int rowIndex = (i - 1) / 2;
-        ui::TwipLayout::of(SPIPT)->place(o, CaptionWidth + 90 + col * (optWidth + 60), 60 + rowIndex * 600, optWidth, 540);
+        ui::TwipLayout::of(SPIPT)->place(o, CaptionWidth + 90 + col * (optWidth + 60), 45 + rowIndex * 495, optWidth,
+                                         465);
         OPTIPT[size_t(i - 1)] = o;
         // The chosen room stands out in the accent colour.
         QObject::connect(o, &QAbstractButton::toggled, o, [o](bool on) {
@@ -154,7 +159,7 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     }
     OPTIPT[0]->setChecked(true);
 
-    const int barTop = iptTop + 1290 + 60;
+    const int barTop = iptTop + RoomHeight + 60;
     const int barHeight = 7185 - barTop - Margin;
     for (ui::Panel3D** bar : {&SPINS, &SPUP}) {
         *bar = new ui::Panel3D(sp4);
