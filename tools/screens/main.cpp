@@ -134,7 +134,8 @@ int main(int argc, char** argv)
 
         camera.shoot(QStringLiteral("home"));
 
-        touch(frm.machines().sectionButton(sectionOf(db, demo.landmarks.fiveOrderMachine)));
+        // The biggest section fills both blocks of machine buttons.
+        touch(frm.machines().sectionButton(demo.landmarks.bigSection.toInt()));
         camera.shoot(QStringLiteral("section-machines"));
 
         touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
