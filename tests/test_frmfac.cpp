@@ -514,8 +514,10 @@ TEST_F(FrmFacTest, MachineTouchOpensTheBoardAndMarksTheMachine)
 TEST_F(FrmFacTest, TouchingASectionOrMachineClearsTheKeypadTarget)
 {
     openAndStart();
+    // The focus events need the window to be the active one.
     frm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(frm->isActiveWindow());
     touch("BTN_S", 1);
     control("SP4")->show();
     touch("LBLROLL_COUNT");
