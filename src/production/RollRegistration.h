@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/MessageService.h"
+#include "startup/RecordAccess.h"
+#include "terminal/FormState.h"
+
+#include <functional>
+
+namespace knit {
+
+class ShellView;
+class EntryPanel;
+class OrderBoard;
+struct LabelRecord;
+struct RollRow;
+namespace ui {
+class PictureButton;
+}
+
+// Registering a roll from the entry panel: the save button BTNSAVE checks
+// the lot and the scale's weight, stores the roll in MK_DAYMAKE in its own
+// transaction, prints its label through the label window and returns the
+// screen to its home state; the cancel button BTNCANCEL abandons the entry.
+// Both buttons sit on the new-roll bar SPINS of the entry panel.
+class RollRegistration {
+public:
+    struct Hooks {
+        // Shows the label window FRMPRT modally; it prints LabelRecord and
+        // closes itself.
+        std::function<void()> showLabelWindow;
+        // Every machine button back to the unselected colour.
+        std::function<void()> resetMachineColours;
+    };
+
+    // Builds BTNSAVE and BTNCANCEL on the entry panel's SPINS.
+    RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state, RecordAccess& db,
+                     LabelRecord& label, MessageService& messages, Hooks hooks);
+
+    ui::PictureButton* BTNSAVE;
+    ui::PictureButton* BTNCANCEL;
+
+    void BTNSAVE_Click();
+    void BTNCANCEL_Click();
+
+    // The weight shown once a roll is saved, so the next one needs a new reading.
+    static inline const QString WeightAfterSave = QStringLiteral("0.0");
+
+    static Message lotMissingMessage();
+    static Message weightMissingMessage();
+    static Message notSavedMessage();
+
+private:
+    // The roll row from the entry panel and the order's row of SS.
+    RollRow rollRow(const QString& lot, const QString& storedWeight, const QString& measuredWeight) const;
+    // Inserts the row in its own transaction; false (rolled back) when the
+    // statement is invalid, rejected or can't be committed.
+    bool storeRoll(const RollRow& row);
+    int selectedInspectionRoom() const;
+    QString cell(int column) const;
+    void showHome();
+
+    ShellView& m_shell;
+    EntryPanel& m_entry;
+    OrderBoard& m_board;
+    FormState& m_state;
+    RecordAccess& m_db;
+    LabelRecord& m_label;
+    MessageService& m_messages;
+    Hooks m_hooks;
+};
+
+} // namespace knit
