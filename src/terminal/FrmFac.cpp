@@ -2,6 +2,8 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/NetworkAddress.h"
+#include "production/OrderSelection.h"
+#include "production/RollRegistration.h"
 #include "production/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
 #include "production/keypad/KeypadView.h"
@@ -68,6 +70,13 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         s, m_state, m_messages,
         ExitPanel::Hooks{m_exitCode, [this] { m_machines->resetMachineColours(); }, [this] { endProgram(); }});
     m_barcodePanel = std::make_unique<BarcodePanel>(s, m_messages);
+
+    m_orderSelection = std::make_unique<OrderSelection>(
+        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
+        OrderSelection::Hooks{[this] { return m_clock->fnShiftCheck(); }});
+    m_registration = std::make_unique<RollRegistration>(
+        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
+        RollRegistration::Hooks{[this] { m_showLabelWindow(); }, [this] { m_machines->resetMachineColours(); }});
 
     connect(s.LBLDATE1, &ui::TouchLabel::clicked, this, [this] { LBLDATE1_Click(); });
 

@@ -3,6 +3,7 @@
 #include "platform/MessageService.h"
 #include "platform/TickSource.h"
 #include "platform/db/DbConnection.h"
+#include "records/LabelRecord.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
 #include "terminal/IdleClock.h"
@@ -25,6 +26,8 @@ class OrderBoard;
 class EntryPanel;
 class KeypadView;
 class Keypad;
+class OrderSelection;
+class RollRegistration;
 
 // FRMFAC, the floor terminal's one full-screen window. It composes the
 // subsystems' panels and handlers (frame and panels, clock, machine
@@ -55,6 +58,9 @@ public:
     void setQuit(std::function<void(int)> quit) { m_quit = std::move(quit); }
     // The PC's own address for TerminalIP (first non-loopback IPv4 by default).
     void setAddressProvider(std::function<QString()> provider) { m_address = std::move(provider); }
+    // Shows the label window FRMPRT modally for LabelRecord; it prints the
+    // label and closes itself. Nothing is printed until one is set.
+    void setLabelWindowOpener(std::function<void()> open) { m_showLabelWindow = std::move(open); }
 
     FormState& state() { return m_state; }
     RecordAccess& Db() { return m_db; }
@@ -64,6 +70,10 @@ public:
     EntryPanel& entry() { return *m_entry; }
     Keypad& keypad() { return *m_keypad; }
     TerminalClock& clock() { return *m_clock; }
+    OrderSelection& orderSelection() { return *m_orderSelection; }
+    RollRegistration& registration() { return *m_registration; }
+    // The label texts of the last roll registered or reprinted.
+    LabelRecord& labelRecord() { return m_labelRecord; }
     // The message service every part of the window uses.
     MessageService& messages() { return m_messages; }
 
@@ -100,12 +110,16 @@ private:
     std::unique_ptr<MachineSelection> m_machines;
     std::unique_ptr<ExitPanel> m_exitPanel;
     std::unique_ptr<BarcodePanel> m_barcodePanel;
+    LabelRecord m_labelRecord;
+    std::unique_ptr<OrderSelection> m_orderSelection;
+    std::unique_ptr<RollRegistration> m_registration;
 
     std::function<void()> m_rs232Conn = [] {};
     std::function<void()> m_openQueryScreen = [] {};
     std::function<void()> m_unloadOthers = [] {};
     std::function<void(int)> m_quit;
     std::function<QString()> m_address;
+    std::function<void()> m_showLabelWindow = [] {};
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;
