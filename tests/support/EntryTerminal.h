@@ -1,0 +1,240 @@
+#pragma once
+
+// The floor terminal window on a small fixture mill, for the roll entry
+// tests: order selection, roll registration and the whole path from touch to
+// label. Header-only; each test program includes it once.
+//
+// The mill (working date 2026/03/02, the server clock at 09:15:30, day shift):
+//   section 01: machine M01 "A01" and machine M02 "A02"
+//   M01 order 1: customer 0001, [ST-100] 30/1 싱글저지 - BLACK, lot L-11 of
+//                pass company P1, 200 kg ordered for the day shift, RPM 24,
+//                1500 revolutions a roll, worker E001 김민수
+//   M01 order 2: customer 0002, [ST-200] 40/1 인터록 - NAVY, lot L-12 of
+//                동일염색, 150 kg, RPM 26
+//   M02 order 1: customer 0001, like M01's first
+#include "platform/Clock.h"
+#include "platform/LabelPrinter.h"
+#include "platform/MessageService.h"
+#include "platform/SerialPort.h"
+#include "platform/TickSource.h"
+#include "platform/db/EmbeddedStore.h"
+#include "platform/widgets/Panel3D.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/SpreadGrid.h"
+#include "platform/widgets/TouchLabel.h"
+#include "production/OrderSelection.h"
+#include "production/RollEntryWiring.h"
+#include "production/RollRegistration.h"
+#include "production/entry/EntryPanel.h"
+#include "records/LabelWindow.h"
+#include "startup/RecordAccess.h"
+#include "terminal/FrmFac.h"
+#include "terminal/board/OrderBoard.h"
+#include "terminal/machines/MachineSelection.h"
+#include "terminal/shell/ShellView.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QColor& c, std::ostream* out) { *out << c.name().toStdString(); }
+QT_END_NAMESPACE
+
+namespace knit {
+inline void PrintTo(const Message& m, std::ostream* out)
+{
+    *out << "{" << m.title.toStdString() << " | " << m.text.toStdString() << " | icon " << int(m.icon)
+         << " | buttons " << int(m.buttons) << "}";
+}
+} // namespace knit
+
+namespace entrytest {
+
+inline QString fixtureMill()
+{
+    return QStringLiteral(R"SQL(
+INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, USE_YN, FT_CODE) VALUES
+  ('M01', 'A01', 'Y', '01'), ('M02', 'A02', 'Y', '01');
+INSERT INTO TSL15 (CODE, SNAME) VALUES ('0001', '한빛니트'), ('0002', '대한섬유');
+INSERT INTO TCFUSER (EMP_CODE, EMP_KNAME, TEAM_CODE, USE_OX) VALUES ('E001', '김민수', '3011', '0');
+INSERT INTO MK_JSTYLE (COM_CODE, PO_NO, STYLE_NO, IS_MAKE) VALUES
+  ('0001', 'PO1', 'ST-100', 'Y'), ('0002', 'PO2', 'ST-200', 'Y');
+INSERT INTO MK_WORKSHEET (COM_CODE, PO_NO, WS_SERL, WS_NAME, TG_CODE, CHIM_SU) VALUES
+  ('0001', 'PO1', 1, '30/1 싱글저지', 'SJ', 2400), ('0002', 'PO2', 1, '40/1 인터록', 'IL', 2600);
+INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) VALUES
+  ('0001', 'PO1', 1, 1, 'BLACK', 1000), ('0002', 'PO2', 1, 1, 'NAVY', 1000);
+INSERT INTO MK_ROLL_ORDER (MACH_CODE, SERL, COM_CODE, PO_NO, WS_SERL, NAME_NO, LOT_NO, PASS_COM, CHIM_SU, UNITCOUNT,
+                           HIDE_YN, INS_DATE) VALUES
+  ('M01', 1, '0001', 'PO1', 1, 1, 'L-11', 'P1', 2400, 1500, 'N', '2026-03-01 08:01:00'),
+  ('M01', 2, '0002', 'PO2', 1, 1, 'L-12', '동일염색', 2600, 1400, 'N', '2026-03-01 08:02:00'),
+  ('M02', 1, '0001', 'PO1', 1, 1, 'L-21', 'P1', 2400, 1500, 'N', '2026-03-01 08:00:00');
+INSERT INTO MK_DAY_ORDER (MACH_CODE, ORDER_DATE, DAY_GUBUN, ORD_SERL, COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG,
+                          RPM, WORK_ID) VALUES
+  ('M01', '2026/03/02', 'D', 1, '0001', 'PO1', 1, 1, 200, 24, 'E001'),
+  ('M01', '2026/03/02', 'D', 2, '0002', 'PO2', 1, 1, 150, 26, 'E001'),
+  ('M02', '2026/03/02', 'D', 1, '0001', 'PO1', 1, 1, 200, 24, 'E001');
+)SQL");
+}
+
+// The store, with statements and commits that can be made to fail.
+class FailingConnection final : public knit::db::DbConnection {
+public:
+    explicit FailingConnection(std::shared_ptr<knit::db::DbConnection> inner) : m_inner(std::move(inner)) {}
+
+    // Queries holding this text fail as a lost connection would.
+    void failQueriesWith(const QString& fragment) { m_failQuery = fragment; }
+    void failCommits(bool fail) { m_failCommit = fail; }
+
+    bool query(const QString& sql, knit::db::ResultSet& out, QString* error) override
+    {
+        if (!m_failQuery.isEmpty() && sql.contains(m_failQuery)) {
+            *error = QStringLiteral("connection lost");
+            return false;
+        }
+        return m_inner->query(sql, out, error);
+    }
+    bool execute(const QString& sql, QString* error) override
+    {
+        executed.push_back(sql);
+        return m_inner->execute(sql, error);
+    }
+    bool begin(QString* error) override { return m_inner->begin(error); }
+    bool commit(QString* error) override
+    {
+        if (m_failCommit) {
+            *error = QStringLiteral("connection lost during commit");
+            return false;
+        }
+        return m_inner->commit(error);
+    }
+    bool rollback(QString* error) override { return m_inner->rollback(error); }
+    QString description() const override { return m_inner->description(); }
+
+    std::vector<QString> executed;
+
+private:
+    std::shared_ptr<knit::db::DbConnection> m_inner;
+    QString m_failQuery;
+    bool m_failCommit = false;
+};
+
+inline QColor vb(quint32 bbggrr)
+{
+    return knit::VbColor(bbggrr).toQColor();
+}
+
+inline void touch(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// The terminal on the fixture mill, wired as the program wires it, with a
+// fake scale port, a recording label printer and the label window's wait
+// skipped. SetUp opens it, activates it and lets the first tick put the
+// working date and shift on the screen.
+class EntryTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        storePath = dir.filePath(QStringLiteral("fixture.db"));
+        knit::db::createEmbeddedStore(storePath);
+        clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
+        auto store = knit::db::openEmbeddedStore(storePath, clock);
+        QString error;
+        ASSERT_TRUE(store->execute(fixtureMill() + extraSeed(), &error)) << error.toStdString();
+        connection = std::make_shared<FailingConnection>(store);
+        other.SetConnection(knit::db::openEmbeddedStore(storePath, clock));
+
+        frm = std::make_unique<knit::FrmFac>(connection, messages, ticks);
+        frm->setQuit([](int) {});
+        frm->setAddressProvider([] { return QStringLiteral("10.0.0.161"); });
+        attachDevices();
+        frm->resize(1024, 768);
+        frm->show();
+        frm->Form_Activate();
+        ticks.tick();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override { frm.reset(); }
+
+    // More rows for the mill, for a test fixture that needs them.
+    virtual QString extraSeed() const { return QString(); }
+
+    virtual void attachDevices()
+    {
+        knit::RollEntryDevices devices;
+        auto port = std::make_unique<knit::FakeSerialPort>();
+        scalePort = port.get();
+        devices.scalePort = std::move(port);
+        devices.scaleDevice = QStringLiteral("COM2");
+        auto recording = std::make_unique<knit::RecordingLabelPrinter>();
+        printer = recording.get();
+        devices.labelPrinter = std::move(recording);
+        auto skipped = std::make_unique<knit::SkippedWait>();
+        wait = skipped.get();
+        devices.labelWait = std::move(skipped);
+        knit::attachRollEntryDevices(*frm, std::move(devices));
+    }
+
+    knit::ShellView& shell() { return frm->shell(); }
+    knit::EntryPanel& entry() { return frm->entry(); }
+    knit::OrderBoard& board() { return frm->board(); }
+    knit::FormState& state() { return frm->state(); }
+
+    // Section 01, then the machine's button: the order board.
+    void openBoard(const QString& machineCode = QStringLiteral("M01"))
+    {
+        frm->machines().BTN_S_Click(1);
+        for (int j = 1; j <= 70; ++j) {
+            knit::ui::PictureButton* b = frm->machines().machineButton(j);
+            if (!b->isHidden() && b->tag() == machineCode) {
+                frm->machines().BTN_HO_Click(j);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button for machine " << machineCode.toStdString();
+    }
+
+    // The board of a machine and its order k chosen: the entry panel.
+    void chooseOrder(int k, const QString& machineCode = QStringLiteral("M01"))
+    {
+        openBoard(machineCode);
+        frm->orderSelection().BTNORD_Click(k);
+    }
+
+    // Every value of the first row of a statement run on a second connection
+    // (it sees only what was committed).
+    QStringList committedRow(const QString& sql)
+    {
+        QStringList row;
+        if (other.OpenRecordset(sql) && !other.IsEof())
+            for (int c = 0; c < other.columnCount(); ++c)
+                row << other.FieldText(c);
+        other.CloseRecordset();
+        return row;
+    }
+    int rollCount() { return committedRow(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")).value(0).toInt(); }
+
+    QTemporaryDir dir;
+    QString storePath;
+    std::shared_ptr<knit::ManualClock> clock;
+    std::shared_ptr<FailingConnection> connection;
+    knit::RecordAccess other;
+    knit::RecordingMessageService messages;
+    knit::ManualTickSource ticks;
+    std::unique_ptr<knit::FrmFac> frm;
+    knit::FakeSerialPort* scalePort = nullptr;
+    knit::RecordingLabelPrinter* printer = nullptr;
+    knit::SkippedWait* wait = nullptr;
+};
+
+} // namespace entrytest

@@ -1,0 +1,292 @@
+// Registering a roll from the entry panel: the lot and weight checks and
+// their order, the stored row column by column with its trigger-kept sums,
+// the label printed after the commit, the rolled-back failures, typed quotes,
+// and cancelling.
+#include "support/EntryTerminal.h"
+
+#include "platform/VbColor.h"
+#include "records/LabelRecord.h"
+
+using entrytest::EntryTerminal;
+using entrytest::touch;
+using entrytest::vb;
+using knit::LabelLine;
+using knit::Message;
+using knit::MsgButtons;
+using knit::MsgIcon;
+
+namespace {
+
+const Message LotMessage{QStringLiteral("Save"),
+                         QStringLiteral("LOT NO를 입력하여 주십시오.     \r\n\r\nEnter the LOT NO.     "),
+                         MsgIcon::Exclamation, MsgButtons::Ok};
+const Message WeightMessage{QStringLiteral("Save"),
+                            QStringLiteral("중량을 입력하여 주십시오.     \r\n\r\nEnter the weight.     "),
+                            MsgIcon::Exclamation, MsgButtons::Ok};
+const Message NotSavedMessage{
+    QStringLiteral("Save"),
+    QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     \r\n\r\nCould not be saved. Please try again.     "),
+    MsgIcon::Exclamation, MsgButtons::Ok};
+
+const QString RollColumns = QStringLiteral(
+    "SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, "
+    "MANAGER, PASS_COM, INS_DATE, INS_SCODE FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'");
+
+class RollRegistrationTest : public EntryTerminal {
+protected:
+    // Order k of M01 chosen, the count typed and the scale's reading shown.
+    void readyToSave(int k = 1, const QString& weight = QStringLiteral("12.31 kg"),
+                     const QString& count = QStringLiteral("1480"))
+    {
+        chooseOrder(k);
+        ASSERT_TRUE(messages.shown().empty());
+        entry().LBLROLL_COUNT->setCaption(count);
+        entry().LBLWEIGHT->setCaption(weight);
+    }
+
+    void save() { touch(frm->findChild<QWidget*>(QStringLiteral("BTNSAVE"))); }
+
+    QStringList storedRoll(const QString& rollNumber) { return committedRow(RollColumns.arg(rollNumber)); }
+    QString producedWeight(const QString& lot)
+    {
+        return committedRow(QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE_MAIN WHERE JOB_DATE = '2026/03/02' AND "
+                                           "MACH_CODE = 'M01' AND ORD_SERL = 1 AND DAY_GUBUN = 'D' AND LOT_NO = '%1'")
+                                .arg(lot))
+            .value(0);
+    }
+
+    bool entryStillOpen() { return !shell().SP4->isHidden() && state().EntryBusy == 1; }
+    bool home()
+    {
+        if (shell().SP1->isHidden())
+            return false;
+        for (QWidget* w : {shell().SP2, shell().SP3, shell().SP4, shell().SP5, shell().SP6, shell().sspLot})
+            if (!w->isHidden())
+                return false;
+        return state().EntryBusy == 0;
+    }
+    bool machinesUnselected()
+    {
+        for (int j = 1; j <= 70; ++j)
+            if (frm->machines().machineButton(j)->backColor() != vb(0xD2EBEC))
+                return false;
+        return true;
+    }
+    bool insertSent() const
+    {
+        for (const QString& sql : connection->executed)
+            if (sql.startsWith(QStringLiteral("INSERT INTO MK_DAYMAKE")))
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(RollRegistrationTest, LotIsCheckedBeforeWeightAndRefusalsLeaveTheEntryOpen)
+{
+    struct Case {
+        QString lot, weight;
+        Message box;
+    };
+    const Case cases[] = {
+        {"", "", LotMessage}, // the lot first, even with the weight missing too
+        {"   ", "12.3 kg", LotMessage},
+        {"L-11", "", WeightMessage},
+        {"L-11", "0.0", WeightMessage},
+        {"L-11", "0.9 kg", WeightMessage},
+        {"L-11", "40.1 kg", WeightMessage},
+        {"L-11", "-12.3 kg", WeightMessage},
+        {"L-11", "12,3 kg", WeightMessage},
+        {"L-11", "ERR kg", WeightMessage},
+        {"L-11", "12.3 lb", WeightMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("lot \"" + c.lot + "\", weight \"" + c.weight + "\"").toStdString());
+        readyToSave();
+        entry().LBLLOT_NO->setCaption(c.lot);
+        entry().LBLWEIGHT->setCaption(c.weight);
+        state().IdleMillis = 1234;
+
+        save();
+
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0], c.box);
+        EXPECT_TRUE(entryStillOpen());
+        EXPECT_EQ(state().IdleMillis, 1234);
+        EXPECT_EQ(entry().LBLWEIGHT->caption(), c.weight);
+        EXPECT_FALSE(insertSent());
+        EXPECT_TRUE(printer->printed().empty());
+        messages.clear();
+    }
+    EXPECT_EQ(rollCount(), 0);
+}
+
+TEST_F(RollRegistrationTest, StoredWeightFromTheReading)
+{
+    struct Case {
+        int order; // 2 is customer "0002"
+        QString reading, stored, measured;
+    };
+    const Case cases[] = {
+        {1, "1.0 kg", "1", "1"},         {1, "40.0 kg", "40", "40"},     {1, "12.31 kg", "12.4", "12.31"},
+        {1, "12.30 kg", "12.3", "12.3"}, {1, "16.21 kg", "16.3", "16.21"}, {1, "8.31 kg", "8.4", "8.31"},
+        {1, "2.01kg", "2.1", "2.01"},    {2, "20.00 kg", "20.1", "20"},  {2, "19.99 kg", "20.1", "19.99"},
+        {2, "12.30 kg", "12.4", "12.3"},
+    };
+    int roll = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reading.toStdString());
+        readyToSave(c.order, c.reading);
+        save();
+        ASSERT_TRUE(messages.shown().empty()) << messages.shown()[0].text.toStdString();
+        const QString number = QStringLiteral("A01-260302%1").arg(++roll, 2, 10, QLatin1Char('0'));
+        const QStringList row = storedRoll(number);
+        ASSERT_EQ(row.size(), 15);
+        EXPECT_EQ(row[8], c.stored);   // WEIGHT
+        EXPECT_EQ(row[9], c.measured); // REAL_KG
+        EXPECT_EQ(frm->labelRecord().WEIGHT, c.stored);
+        EXPECT_EQ(printer->printed().back()[size_t(LabelLine::Weight)], c.stored);
+    }
+}
+
+TEST_F(RollRegistrationTest, RollIsStoredCommittedThenLabelledAndTheScreenGoesHome)
+{
+    readyToSave(1, QStringLiteral("12.31 kg"));
+    touch(entry().optipt(2));
+    state().IdleMillis = 5000;
+
+    // While the label shows: SP5 is the only central panel and the roll is
+    // already committed (a second connection sees it).
+    QStringList committedDuringLabel;
+    bool onlySp5 = false;
+    wait->setDuringWait([&] {
+        committedDuringLabel = storedRoll(QStringLiteral("A01-26030201"));
+        onlySp5 = !shell().SP5->isHidden();
+        for (QWidget* w : {shell().SP1, shell().SP2, shell().SP3, shell().SP4, shell().SP6, shell().sspLot})
+            onlySp5 = onlySp5 && w->isHidden();
+    });
+
+    save();
+
+    ASSERT_TRUE(messages.shown().empty()) << messages.shown()[0].text.toStdString();
+    const QStringList expected = {"2026/03/02", "M01",   "1",    "D",  "A01-26030201",        "L-11", "24",  "1480",
+                                  "12.4",       "12.31", "02",   "E001", "P1", "2026-03-02 09:15:30", "E001"};
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")), expected);
+    EXPECT_EQ(committedDuringLabel, expected);
+    EXPECT_TRUE(onlySp5);
+    EXPECT_EQ(producedWeight(QStringLiteral("L-11")), QStringLiteral("12.4"));
+
+    // The label: every field of the record, CHIM_SU from the order selection.
+    const knit::LabelRecord label{"2026/03/02", "A01-26030201",  "ST-100", "한빛니트", "L-11",
+                                  "P1",         "30/1 싱글저지", "BLACK",  "12.4",     "2400"};
+    EXPECT_EQ(frm->labelRecord(), label);
+    ASSERT_EQ(printer->printed().size(), 1u);
+    EXPECT_EQ(printer->printed()[0], knit::labelTexts(label));
+    EXPECT_EQ(wait->waits(), std::vector<float>{3.0f});
+
+    EXPECT_TRUE(home());
+    EXPECT_TRUE(machinesUnselected());
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("0.0"));
+    EXPECT_EQ(state().IdleMillis, 0);
+
+    // The next roll of the order takes the next number, and the shift's sum follows.
+    readyToSave(1, QStringLiteral("20.00 kg"));
+    EXPECT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A01-26030202"));
+    save();
+    EXPECT_EQ(producedWeight(QStringLiteral("L-11")), QStringLiteral("32.4"));
+    EXPECT_EQ(printer->printed().size(), 2u);
+}
+
+TEST_F(RollRegistrationTest, RejectedRollIsRolledBackWithNothingStored)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool statementSent;
+    };
+    const Case cases[] = {
+        {"empty count", [&] { entry().LBLROLL_COUNT->setCaption(QString()); }, false},
+        {"count that is no number", [&] { entry().LBLROLL_COUNT->setCaption(QStringLiteral("12-0")); }, false},
+        {"empty speed", [&] { entry().LBLRPM->setCaption(QString()); }, false},
+        {"no roll number", [&] { entry().LBLROLL_NO->setCaption(QString()); }, false},
+        {"roll number taken meanwhile by another terminal",
+         [&] {
+             ASSERT_TRUE(other.Execute(QStringLiteral(
+                 "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+                 "VALUES ('A01-26030201', '2026/03/02', 'M01', 2, 'D', 'L-12', 20)")));
+         },
+         true},
+        {"commit fails", [&] { connection->failCommits(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ASSERT_TRUE(connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE"), &error));
+        readyToSave(1, QStringLiteral("12.31 kg"));
+        c.arrange();
+        const int rollsBefore = rollCount();
+        connection->executed.clear();
+
+        save();
+
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0], NotSavedMessage);
+        EXPECT_EQ(insertSent(), c.statementSent);
+        EXPECT_EQ(rollCount(), rollsBefore);
+        EXPECT_EQ(producedWeight(QStringLiteral("L-11")), QString());
+        EXPECT_TRUE(printer->printed().empty());
+        EXPECT_TRUE(home());
+        EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("12.31 kg")); // keeps its reading
+        messages.clear();
+        connection->failCommits(false);
+    }
+
+    // Nothing was left open: the next roll is stored.
+    QString error;
+    ASSERT_TRUE(connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE"), &error));
+    readyToSave(1, QStringLiteral("12.31 kg"));
+    save();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("12.31"));
+}
+
+TEST_F(RollRegistrationTest, TypedQuotesAreStoredAsTypedAndNeverRun)
+{
+    const QString lot = QStringLiteral("L'11'); DELETE FROM MK_DAYMAKE; --");
+    const QString passCompany = QStringLiteral("O'Neil 염색");
+    ASSERT_TRUE(other.Execute(QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+        "VALUES ('A02-26030201', '2026/03/02', 'M02', 1, 'D', 'L-21', 20)")));
+    readyToSave();
+    entry().LBLLOT_NO->setCaption(lot);
+    entry().LBLPASS_COM->setCaption(passCompany);
+
+    save();
+
+    ASSERT_TRUE(messages.shown().empty()) << messages.shown()[0].text.toStdString();
+    const QStringList row = storedRoll(QStringLiteral("A01-26030201"));
+    ASSERT_EQ(row.size(), 15);
+    EXPECT_EQ(row[5], lot);
+    EXPECT_EQ(row[12], passCompany);
+    EXPECT_EQ(rollCount(), 2);
+    EXPECT_EQ(printer->printed().back()[size_t(LabelLine::PassLot)],
+              QStringLiteral("(") + passCompany + QStringLiteral(") ") + lot);
+}
+
+TEST_F(RollRegistrationTest, CancelEndsTheEntryWithNothingStored)
+{
+    readyToSave();
+    state().IdleMillis = 700;
+    touch(frm->findChild<QWidget*>(QStringLiteral("BTNCANCEL")));
+
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_TRUE(home());
+    EXPECT_TRUE(machinesUnselected());
+    EXPECT_EQ(state().IdleMillis, 0);
+    EXPECT_FALSE(insertSent());
+    EXPECT_TRUE(printer->printed().empty());
+    // The panel keeps its values until the next order overwrites them.
+    EXPECT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A01-26030201"));
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("12.31 kg"));
+}
