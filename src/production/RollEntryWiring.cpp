@@ -85,4 +85,10 @@ ScaleLink& attachRollEntryDevices(FrmFac& frm, RollEntryDevices devices)
     return scale;
 }
 
+ScaleLink& attachProgramRollEntryDevices(FrmFac& frm)
+{
+    return attachRollEntryDevices(frm,
+                                  programRollEntryDevices(DeviceSettings::load(), std::make_shared<SystemClock>()));
+}
+
 } // namespace knit

@@ -40,4 +40,8 @@ RollEntryDevices programRollEntryDevices(const DeviceSettings& settings, std::sh
 // Returns the scale link (owned by the window).
 ScaleLink& attachRollEntryDevices(FrmFac& frm, RollEntryDevices devices);
 
+// The program's wiring in one call: the devices knitfloor.ini in the system
+// directory names, label files stamped with the PC's clock.
+ScaleLink& attachProgramRollEntryDevices(FrmFac& frm);
+
 } // namespace knit
