@@ -2,8 +2,10 @@
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
 #include "platform/widgets/TouchLook.h"
+#include "platform/TickSource.h"
+#include "startup/SettingsStore.h"
 #include "startup/StartSequence.h"
-#include "startup/StatusWindow.h"
+#include "terminal/FrmFac.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -21,14 +23,16 @@ std::unique_ptr<knit::MessageService> makeMessageService()
     return std::make_unique<knit::QtMessageService>();
 }
 
-// The window the program runs: until the floor terminal window takes over, a
-// status window showing the connected database.
-std::unique_ptr<QWidget> makeMainWindow(knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess> db,
-                                        knit::MessageService&)
+// The floor terminal window, full screen, on the shared connection. It makes
+// its own data access object from the connection, so the start's Db goes.
+knit::WindowFactory floorTerminal(knit::TickSource& ticks)
 {
-    auto window = std::make_unique<knit::StatusWindow>(std::move(db), host.Connection()->description());
-    window->show();
-    return window;
+    return [&ticks](knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess>, knit::MessageService& messages) {
+        auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks,
+                                                     [] { return knit::configuredExitCode(); });
+        window->showFullScreen();
+        return std::unique_ptr<QWidget>(std::move(window));
+    };
 }
 
 } // namespace
@@ -42,7 +46,8 @@ int main(int argc, char** argv)
 
     const std::unique_ptr<knit::MessageService> messages = makeMessageService();
     knit::SingleInstance instance(QStringLiteral("knitfloor"));
-    knit::StartedProgram program = knit::runStartSequence(*messages, instance, makeMainWindow);
+    knit::QtTickSource ticks;
+    knit::StartedProgram program = knit::runStartSequence(*messages, instance, floorTerminal(ticks));
     if (!program.running())
         return program.exitStatus;
 

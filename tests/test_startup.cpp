@@ -7,7 +7,6 @@
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
-#include "startup/StatusWindow.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -254,16 +253,15 @@ TEST(StartSequence, StartsWithDbAttachedAndTheWindowFromTheFactory)
     StartedProgram started = runStartSequence(
         messages, instance, [&](ConnectionHost& host, std::unique_ptr<RecordAccess> db, MessageService&) {
             EXPECT_EQ(host.server(), ConnectionHost::EmbeddedServer);
-            return std::make_unique<StatusWindow>(std::move(db), host.Connection()->description());
+            // Db reaches the shared connection: the window reads through it.
+            EXPECT_TRUE(db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")));
+            return std::make_unique<QLabel>(db->FieldText(0));
         });
     ASSERT_TRUE(started.running()) << listed(messages.shown());
     EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
-    auto* machines = started.window->findChild<QLabel*>(QStringLiteral("LBLCOUNT_MK_MACHINE"));
-    ASSERT_NE(machines, nullptr);
-    EXPECT_EQ(machines->text(), QStringLiteral("1"));
-    auto* rolls = started.window->findChild<QLabel*>(QStringLiteral("LBLCOUNT_MK_DAYMAKE"));
-    ASSERT_NE(rolls, nullptr);
-    EXPECT_EQ(rolls->text(), QStringLiteral("0"));
+    auto* window = qobject_cast<QLabel*>(started.window.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(), QStringLiteral("1"));
 }
 
 TEST(StartSequence, FailureAfterTheConnectionEndsWithItsReason)
