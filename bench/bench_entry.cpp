@@ -1,0 +1,229 @@
+// Speed of registering a roll on a store of realistic size (the demo mill
+// with three years of production): from the touch on the save button to the
+// label handed to the printer - the checks, the insert with its trigger-kept
+// sums, the commit, the label record and the label window up to the printer.
+// The label window's three-second display is skipped; the printer records
+// the label. A second figure runs the whole touch, until the screen is home.
+//
+// Each roll is set up untimed (order chosen, count and weight in place) and
+// deleted again after its save, so every roll meets the same store and the
+// store stays as it was.
+#include "BenchDatabase.h"
+#include "platform/Clock.h"
+#include "platform/LabelPrinter.h"
+#include "platform/MessageService.h"
+#include "platform/SerialPort.h"
+#include "platform/TickSource.h"
+#include "platform/VbColor.h"
+#include "platform/db/EmbeddedStore.h"
+#include "platform/widgets/PictureButton.h"
+#include "platform/widgets/SpreadGrid.h"
+#include "platform/widgets/TouchLabel.h"
+#include "production/OrderSelection.h"
+#include "production/RollEntryWiring.h"
+#include "production/RollRegistration.h"
+#include "production/entry/EntryPanel.h"
+#include "records/LabelWindow.h"
+#include "startup/RecordAccess.h"
+#include "terminal/FrmFac.h"
+#include "terminal/board/OrderBoard.h"
+#include "terminal/machines/MachineSelection.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// Records the label and the moment it reached the printer.
+class TimedPrinter final : public knit::LabelPrinter {
+public:
+    void setText(knit::LabelLine line, const QString& text) override { m_inner.setText(line, text); }
+    void begin() override { m_inner.begin(); }
+    void print() override
+    {
+        m_inner.print();
+        printedAt = Steady::now();
+        ++labels;
+    }
+
+    Steady::time_point printedAt;
+    int labels = 0;
+
+private:
+    knit::RecordingLabelPrinter m_inner;
+};
+
+QStringList rows(knit::RecordAccess& db, const QString& sql)
+{
+    QStringList values;
+    if (db.OpenRecordset(sql))
+        for (; !db.IsEof(); db.MoveNext())
+            values << db.FieldText(0) + QLatin1Char('|') + db.FieldText(1);
+    db.CloseRecordset();
+    return values;
+}
+
+// The terminal on the benchmark store, the clock in the day shift of the
+// mill's last production day, a busy machine's board open.
+struct Entry {
+    std::shared_ptr<knit::ManualClock> clock;
+    std::shared_ptr<knit::db::DbConnection> connection;
+    knit::RecordingMessageService messages;
+    knit::ManualTickSource ticks;
+    std::unique_ptr<knit::FrmFac> frm;
+    TimedPrinter* printer = nullptr;
+    int machineSlot = 0;
+    int order = 0;
+
+    bool openBoard(const QString& machine, int section)
+    {
+        frm->machines().BTN_S_Click(section);
+        machineSlot = 0;
+        for (int j = 1; j <= 70; ++j)
+            if (!frm->machines().machineButton(j)->isHidden() && frm->machines().machineButton(j)->tag() == machine)
+                machineSlot = j;
+        if (machineSlot == 0)
+            return false;
+        frm->machines().BTN_HO_Click(machineSlot);
+        return frm->board().SS->maxRows() > 0;
+    }
+
+    // One roll ready to save: machine touched, order chosen, count and
+    // weight in place. False when the entry panel did not open.
+    bool prepareRoll()
+    {
+        frm->machines().BTN_HO_Click(machineSlot);
+        frm->orderSelection().BTNORD_Click(order);
+        frm->entry().LBLROLL_COUNT->setCaption(QStringLiteral("1480"));
+        frm->entry().LBLWEIGHT->setCaption(QStringLiteral("18.37 kg"));
+        messages.clear();
+        return !frm->entry().SP4->isHidden();
+    }
+
+    // Deletes the roll just stored, so every roll meets the same store (and
+    // the order never becomes over-produced). False when none was stored.
+    bool removeRoll()
+    {
+        if (!messages.shown().empty())
+            return false;
+        knit::RecordAccess db;
+        db.SetConnection(connection);
+        knit::Statement s(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '"));
+        s.text(frm->labelRecord().ROLL_NUM) << "'";
+        return db.Execute(s);
+    }
+};
+
+Entry& entry()
+{
+    static Entry* e = [] {
+        auto* t = new Entry;
+        t->clock = std::make_shared<knit::ManualClock>();
+        t->connection = knit::db::openEmbeddedStore(knit::bench::benchDatabasePath(), t->clock);
+        knit::RecordAccess db;
+        db.SetConnection(t->connection);
+        const QString date = rows(db, QStringLiteral("SELECT MAX(JOB_DATE), '' FROM MK_DAYMAKE")).value(0).section('|', 0, 0);
+        t->clock->set(QDateTime(QDate::fromString(date, QStringLiteral("yyyy/MM/dd")), QTime(9, 30)));
+
+        t->frm = std::make_unique<knit::FrmFac>(t->connection, t->messages, t->ticks);
+        t->frm->setQuit([](int) {});
+        t->frm->setAddressProvider([] { return QStringLiteral("192.168.10.163"); });
+        knit::RollEntryDevices devices;
+        devices.scalePort = std::make_unique<knit::FakeSerialPort>();
+        auto printer = std::make_unique<TimedPrinter>();
+        t->printer = printer.get();
+        devices.labelPrinter = std::move(printer);
+        devices.labelWait = std::make_unique<knit::SkippedWait>();
+        knit::attachRollEntryDevices(*t->frm, std::move(devices));
+        t->frm->resize(1024, 768);
+        t->frm->show();
+        t->frm->Form_Activate();
+        t->ticks.tick();
+        QApplication::processEvents();
+
+        // The machines of that day's shift, those with the most rolls that
+        // day first; the first with an order that is not over-produced.
+        const QStringList machines = rows(db, QStringLiteral(
+            "SELECT B.MACH_CODE, E.FT_CODE FROM MK_DAY_ORDER B JOIN MK_MACHINE E ON E.MACH_CODE = B.MACH_CODE "
+            "LEFT JOIN (SELECT MACH_CODE, COUNT(*) AS N FROM MK_DAYMAKE WHERE JOB_DATE = '%1' GROUP BY MACH_CODE) R "
+            "ON R.MACH_CODE = B.MACH_CODE WHERE B.ORDER_DATE = '%1' AND B.DAY_GUBUN = 'D' AND E.USE_YN = 'Y' "
+            "GROUP BY B.MACH_CODE, E.FT_CODE ORDER BY MAX(IFNULL(R.N, 0)) DESC, B.MACH_CODE").arg(date));
+        for (const QString& m : machines) {
+            if (!t->openBoard(m.section('|', 0, 0), m.section('|', 1, 1).toInt()))
+                continue;
+            for (int k = 1; k <= std::min(5, t->frm->board().SS->maxRows()) && t->order == 0; ++k)
+                if (t->frm->board().panel(k).BTNORD->backColor() != knit::colors::OverProduced.toQColor())
+                    t->order = k;
+            if (t->order != 0)
+                break;
+        }
+        if (t->order == 0)
+            throw std::runtime_error("The benchmark store has no order to register a roll on.");
+        t->messages.clear();
+        return t;
+    }();
+    return *e;
+}
+
+// From the touch on BTNSAVE to the label handed to the printer.
+void BM_SaveToLabel(benchmark::State& state)
+{
+    Entry& e = entry();
+    for (auto _ : state) {
+        if (!e.prepareRoll()) {
+            state.SkipWithError("the order did not open");
+            break;
+        }
+        const int before = e.printer->labels;
+        const Steady::time_point start = Steady::now();
+        e.frm->registration().BTNSAVE_Click();
+        if (e.printer->labels != before + 1 || !e.removeRoll()) {
+            state.SkipWithError("the roll was not stored and labelled");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(e.printer->printedAt - start).count());
+    }
+}
+BENCHMARK(BM_SaveToLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The whole touch: stored, labelled, label window closed, screen home.
+void BM_SaveWholeTouch(benchmark::State& state)
+{
+    Entry& e = entry();
+    for (auto _ : state) {
+        if (!e.prepareRoll()) {
+            state.SkipWithError("the order did not open");
+            break;
+        }
+        const Steady::time_point start = Steady::now();
+        e.frm->registration().BTNSAVE_Click();
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+        if (!e.removeRoll()) {
+            state.SkipWithError("the roll was not stored");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveWholeTouch)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
