@@ -6,18 +6,16 @@
 //
 // The store is the file named by KNITFLOOR_BENCH_DB, or the demo mill of
 // bench_store in the build folder (built here when missing).
-#include "DemoMill.h"
+#include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/db/TsqlDialect.h"
 #include "startup/RecordAccess.h"
 #include "support/StoreStatements.h"
 
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 using knit::RecordAccess;
@@ -37,17 +35,7 @@ QString firstField(RecordAccess& access, const QString& sql)
 
 Store openStore()
 {
-    QString path = qEnvironmentVariable("KNITFLOOR_BENCH_DB");
-    if (path.isEmpty()) {
-        path = QStringLiteral(KNIT_BENCH_DIR "/bench_store_3y.db");
-        if (!QFileInfo::exists(path)) {
-            std::fprintf(stderr, "Building %s (three years of history, a few minutes)...\n", qPrintable(path));
-            knit::demo::DemoOptions options;
-            options.today = QDate(2026, 3, 2);
-            options.historyYears = 3;
-            knit::demo::buildDemoStore(path, options);
-        }
-    }
+    const QString path = knit::bench::benchDatabasePath();
     Store store;
     store.connection = knit::db::openEmbeddedStore(path, std::make_shared<knit::SystemClock>());
     RecordAccess access;

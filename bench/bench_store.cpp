@@ -2,17 +2,15 @@
 // size: the demo mill with three years of production behind it (about 100
 // machines, 30 rolls per machine a day). The store is the file named by
 // KNITFLOOR_BENCH_DB, or one built once into the build folder.
-#include "DemoMill.h"
+#include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
 #include "startup/RecordAccess.h"
 #include "support/StoreStatements.h"
 
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
 using knit::RecordAccess;
@@ -41,18 +39,7 @@ QStringList firstRow(const std::shared_ptr<knit::db::DbConnection>& connection, 
 
 BenchStore openStore()
 {
-    QString path = qEnvironmentVariable("KNITFLOOR_BENCH_DB");
-    if (path.isEmpty()) {
-        path = QStringLiteral(KNIT_BENCH_DIR "/bench_store_3y.db");
-        if (!QFileInfo::exists(path)) {
-            std::fprintf(stderr, "Building %s (three years of history, a few minutes)...\n", qPrintable(path));
-            knit::demo::DemoOptions options;
-            options.seed = 1;
-            options.today = QDate(2026, 3, 2);
-            options.historyYears = 3;
-            knit::demo::buildDemoStore(path, options);
-        }
-    }
+    const QString path = knit::bench::benchDatabasePath();
     BenchStore store;
     store.connection = knit::db::openEmbeddedStore(path, std::make_shared<knit::SystemClock>());
 

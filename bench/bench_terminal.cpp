@@ -4,7 +4,7 @@
 // statement, its result, the five order panels and the hidden grid SS).
 // The store is the file named by KNITFLOOR_BENCH_DB, or the one the store
 // benchmark builds once into the build folder.
-#include "DemoMill.h"
+#include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/TickSource.h"
@@ -17,11 +17,9 @@
 #include "terminal/machines/MachineSelection.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -53,18 +51,7 @@ struct Terminal {
 Terminal& terminal()
 {
     static Terminal* t = [] {
-        QString path = qEnvironmentVariable("KNITFLOOR_BENCH_DB");
-        if (path.isEmpty()) {
-            path = QStringLiteral(KNIT_BENCH_DIR "/bench_store_3y.db");
-            if (!QFileInfo::exists(path)) {
-                std::fprintf(stderr, "Building %s (three years of history, a few minutes)...\n", qPrintable(path));
-                knit::demo::DemoOptions options;
-                options.seed = 1;
-                options.today = QDate(2026, 3, 2);
-                options.historyYears = 3;
-                knit::demo::buildDemoStore(path, options);
-            }
-        }
+        const QString path = knit::bench::benchDatabasePath();
         auto* term = new Terminal;
         term->clock = std::make_shared<knit::ManualClock>();
         term->connection = knit::db::openEmbeddedStore(path, term->clock);
