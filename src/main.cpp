@@ -3,6 +3,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/widgets/TouchLook.h"
 #include "platform/TickSource.h"
+#include "production/RollEntryWiring.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartSequence.h"
 #include "terminal/FrmFac.h"
@@ -30,6 +31,8 @@ knit::WindowFactory floorTerminal(knit::TickSource& ticks)
     return [&ticks](knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess>, knit::MessageService& messages) {
         auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks,
                                                      [] { return knit::configuredExitCode(); });
+        // The scale and the label printer, before the first activation opens the port.
+        knit::attachProgramRollEntryDevices(*window);
         window->showFullScreen();
         return std::unique_ptr<QWidget>(std::move(window));
     };
