@@ -5,14 +5,20 @@
 // QT_QPA_PLATFORM=offscreen.
 #include "DemoMill.h"
 #include "platform/Clock.h"
+#include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
+#include "platform/SerialPort.h"
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
+#include "production/RollEntryWiring.h"
+#include "production/entry/EntryPanel.h"
+#include "records/LabelWindow.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
 #include "terminal/FrmFac.h"
+#include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
 #include "terminal/shell/ShellView.h"
 
@@ -151,6 +157,26 @@ int main(int argc, char** argv)
         for (const char* key : {"BTN_NUM(3)", "BTN_NUM(8)"})
             touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
         camera.shoot(QStringLiteral("exit-panel"));
+
+        // Roll entry: the scale on a port fed by hand (its connection state
+        // shows from the next activation on), an order chosen, the count
+        // typed on the keypad, the scale's line arrived.
+        knit::RollEntryDevices devices;
+        auto port = std::make_unique<knit::FakeSerialPort>();
+        knit::FakeSerialPort* scale = port.get();
+        devices.scalePort = std::move(port);
+        devices.labelPrinter = std::make_unique<knit::RecordingLabelPrinter>();
+        devices.labelWait = std::make_unique<knit::SkippedWait>();
+        knit::attachRollEntryDevices(frm, std::move(devices));
+        frm.Form_Activate();
+        ticks.tick();
+        touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
+        touch(frm.board().panel(1).BTNORD);
+        touch(frm.entry().LBLROLL_COUNT);
+        for (const char* key : {"BTN_NUM(1)", "BTN_NUM(4)", "BTN_NUM(8)", "BTN_NUM(0)"})
+            touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
+        scale->feed("ST,GS,   18.37 kg\r\n");
+        camera.shoot(QStringLiteral("entry-order-loaded"));
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())
