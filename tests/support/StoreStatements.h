@@ -3,7 +3,12 @@
 // The terminal's statements as the screens build them, piece by piece, for
 // the statement tests and the store benchmark: both must run exactly the text
 // the terminal sends.
+#include "production/RollInsert.h"
+#include "production/RollNumber.h"
 #include "startup/Statement.h"
+#include "terminal/MachineQuery.h"
+#include "terminal/OrderBoardQuery.h"
+#include "terminal/ShiftRule.h"
 
 #include <QString>
 
@@ -18,99 +23,34 @@ inline const QString LF = QStringLiteral("\n");
 // The statements, piece by piece as the screens build them.
 // ---------------------------------------------------------------------------
 
+// The statements that the terminal already builds come from its own
+// builders, so the tests check exactly what the screens send.
 inline Statement machineQuery(const QString& section)
 {
-    Statement s;
-    s << " SELECT " << CRLF << " MACH_CODE, MACH_NAME AS MACH_NAME " << CRLF << " From MK_MACHINE " << CRLF
-      << " WHERE USE_YN = 'Y' " << CRLF << " AND FT_CODE = '";
-    s.text((QStringLiteral("00") + section.trimmed()).right(2));
-    s << "' " << CRLF << " ORDER BY MACH_NAME " << CRLF;
-    return s;
+    return knit::machineQueryStatement(section);
 }
 
+// shift: the DAY_GUBUN code "D", "N" or "V".
 inline Statement boardQuery(const QString& section, const QString& machine, const QString& date, const QString& shift)
 {
-    Statement s;
-    s << " SELECT A.NAME_NO, "
-      << " '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(H.STYLE_NO, '') + ' ' + ISNULL(G.WS_NAME, '') + '(' + I.CLASS_NAME  + ')' + ' - ' +  ISNULL(J.GUBUN_NAME, '') ELSE Y.WS_NAME + ' - ' +  ISNULL(C.GUBUN_NAME, '')  END SNAME, "
-      << " CASE WHEN Z.STYLE_NO = '샘플'  THEN ISNULL(G.ORDER_KG, 0) ELSE  ISNULL(B.ORDER_KG, 0) END AS ORDER_KG, " << CRLF
-      << " A.LOT_NO, " << " isnull(X.WEIGHT, 0) as weight, " << " E.FT_CODE, A.MACH_CODE, Z.STYLE_NO, A.COM_CODE, "
-      << " CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME + '(' + I.CLASS_NAME  + ')' ELSE Y.WS_NAME END AS WS_NAME, A.NAME_NO, "
-      << " B.DAY_GUBUN, A.SERL, B.TG_CODE, A.CHIM_SU, B.TGT_RPM, B.RPM, B.THIS_COUNT, "
-      << " A.UNITCOUNT, A.ROLL_KG, B.ROLL_CNT, A.WORK_TIME, A.CHG_RATE, B.ORDER_DATE, "
-      << " B.ORDER_ID, B.WORK_ID, B.MACH_STATUS, D.EMP_KNAME, E.MACH_NAME, F.SNAME, " << CRLF
-      << " C.GUBUN_NAME, DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, '')) as Title, "
-      << " ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11),  DBO.MAKE_JAN(A.COM_CODE, A.PO_NO,  A.WS_SERL, A.NAME_NO, ISNULL(B.SMP_NO, ''), ISNULL(B.BODY_GUBUN, ''))) + ' KG]' AS SNAME1 " << CRLF
-      << ", A.PO_NO, A.WS_SERL, A.SMP_NO, ISNULL(A.BODY_GUBUN, '') AS BODY_GUBUN, A.PASS_COM From MK_ROLL_ORDER A "
-      << " LEFT OUTER JOIN MK_DAY_ORDER B ON " << " A.MACH_CODE = B.MACH_CODE And A.PO_NO = B.PO_NO "
-      << " AND A.COM_CODE = B.COM_CODE AND A.WS_SERL = B.WS_SERL " << " AND A.NAME_NO = B.NAME_NO AND A.SERL = B.ORD_SERL "
-      << " AND B.ORDER_DATE = '";
-    s.text(date.trimmed());
-    s << "' ";
-    s << (shift == QLatin1String("D")   ? " AND B.DAY_GUBUN = 'D' "
-          : shift == QLatin1String("N") ? " AND B.DAY_GUBUN = 'N' "
-                                        : " AND B.DAY_GUBUN = 'V' ")
-      << CRLF;
-    s << " INNER JOIN MK_JSTYLE Z ON A.PO_NO = Z.PO_NO AND A.COM_CODE = Z.COM_CODE "
-      << " LEFT OUTER JOIN MK_WORKSHEET Y ON A.PO_NO = Y.PO_NO AND A.COM_CODE = Y.COM_CODE AND A.WS_SERL = Y.WS_SERL "
-      << " LEFT OUTER JOIN MK_WS_PATTERN C " << " ON A.PO_NO = C.PO_NO AND A.COM_CODE = C.COM_CODE "
-      << " AND A.WS_SERL = C.WS_SERL AND A.NAME_NO = C.NAME_NO "
-      << " LEFT OUTER JOIN  ( SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, SUM(WEIGHT) AS WEIGHT "
-      << "         From MK_DAYMAKE_MAIN "
-      << "         GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN) X  ON B.ORDER_DATE = X.JOB_DATE AND B.MACH_CODE = X.MACH_CODE "
-      << "   AND B.ORD_SERL = X.ORD_SERL AND B.DAY_GUBUN = X.DAY_GUBUN"
-      << " LEFT OUTER JOIN TCFUSER D ON B.WORK_ID = D.EMP_CODE " << " LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE "
-      << " LEFT OUTER JOIN TSL15 F ON A.COM_CODE = F.CODE "
-      << " LEFT OUTER JOIN SMP_REQ G ON A.SMP_NO = G.SMP_NO AND A.BODY_GUBUN = G.BODY_GUBUN AND A.NAME_NO = G.SERL" << CRLF
-      << " LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO"
-      << " LEFT OUTER JOIN TCF011 I ON I.UPMUGU_CODE = '30' AND I.BULRU_CODE = '20' AND I.CLASS_CODE = G.BODY_GUBUN " << CRLF
-      << " LEFT OUTER JOIN SMP_PATTERN J ON A.SMP_NO = J.SMP_NO AND A.BODY_GUBUN = J.BODY_GUBUN AND A.NAME_NO = J.SERL " << CRLF
-      << " WHERE E.FT_CODE = '";
-    s.text(section);
-    s << "' AND A.MACH_CODE =  '";
-    s.text(machine.trimmed());
-    s << "' " << " AND (A.HIDE_YN IS NULL OR A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y') " << " ORDER BY A.INS_DATE " << CRLF;
-    // The terminal sends the statement as a fixed text of 10,000 characters.
-    s << QString(10000 - s.sql().size(), QLatin1Char(' '));
-    return s;
+    return knit::orderBoardStatement(date, knit::labelForDayGubun(shift), section, machine);
 }
 
 inline Statement maxRollQuery(const QString& machine, const QString& jobDate)
 {
-    Statement s;
-    s << " SELECT MAX(ROLL_NUM) " << CRLF << " FROM MK_DAYMAKE " << CRLF << " WHERE MACH_CODE = '";
-    s.text(machine);
-    s << "' " << CRLF << " AND JOB_DATE = '";
-    s.text(jobDate);
-    s << "' " << CRLF;
-    return s;
+    return knit::maxRollNumberStatement(machine, jobDate);
 }
 
 struct NewRoll {
     QString jobDate, machine, serl, shift, rollNum, lot, rpm, count, weight, realKg, ipt, worker, passCom;
 };
 
+// ipt: the inspection-room code "01".."04".
 inline Statement rollInsert(const NewRoll& r)
 {
-    Statement s;
-    s << "INSERT INTO MK_DAYMAKE "
-      << " (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, "
-      << " MANAGER, PASS_COM, INS_DATE, INS_SCODE) " << CRLF << " VALUES ( '";
-    s.text(r.jobDate) << "', '";
-    s.text(r.machine) << "', ";
-    s.number(r.serl) << ", '";
-    s.text(r.shift) << "', '";
-    s.text(r.rollNum) << "', '";
-    s.text(r.lot) << "', ";
-    s.number(r.rpm) << ", ";
-    s.number(r.count) << ", ";
-    s.number(r.weight) << ", ";
-    s.number(r.realKg) << ", ";
-    s << " '" << r.ipt << "', '";
-    s.text(r.worker) << "', '";
-    s.text(r.passCom) << "', GETDATE(), '";
-    s.text(r.worker) << "')";
-    return s;
+    knit::RollRow row{r.jobDate, r.machine, r.serl,   r.shift,  r.rollNum, r.lot,     r.rpm,
+                      r.count,   r.weight,  r.realKg, r.ipt.toInt(), r.worker, r.passCom};
+    return knit::rollInsertStatement(row);
 }
 
 inline Statement shiftList(const QString& jobDate, const QString& shift, const QString& section, const QString& machine)
