@@ -4,7 +4,8 @@
 // the label window's three seconds skipped. Section, machine and order are
 // touched, the count typed on the keypad, the weight sent by the scale; the
 // save stores the roll, the label scans back to its number and the screen is
-// home again.
+// home again. Then the scale's wiring on a port fed by hand: weights, the
+// correction bar, the connection state.
 #include "support/EntryTerminal.h"
 #include "support/PtyPair.h"
 
@@ -120,4 +121,41 @@ TEST_F(RollEntryEndToEnd, RollFromTouchToScannedLabel)
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("0.0"));
     EXPECT_EQ(state().EntryBusy, 0);
+}
+
+namespace {
+
+// The same wiring on a port fed by hand.
+class ScaleWiring : public entrytest::EntryTerminal {};
+
+} // namespace
+
+TEST_F(ScaleWiring, LinesReachTheWeightExceptWhileTheCorrectionBarShows)
+{
+    // Every activation reopened the port and showed its state.
+    EXPECT_GE(scalePort->openCount(), 1);
+    EXPECT_EQ(scalePort->lastDevice(), QStringLiteral("COM2"));
+    EXPECT_EQ(shell().LBLCONN->caption(), knit::ScaleLink::connectedText());
+    EXPECT_EQ(shell().LBLCONN_ENG->caption(), knit::ScaleLink::connectedTextEnglish());
+
+    chooseOrder(1);
+    scalePort->feed("   20.05 kg\r\n");
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("20.05 kg"));
+
+    // A roll open for correction: its stored weight must not be overwritten.
+    entry().SPINS->hide();
+    entry().SPUP->show();
+    entry().LBLWEIGHT->setCaption(QStringLiteral("18.4"));
+    scalePort->feed("   21.10 kg\r\n");
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("18.4"));
+    entry().SPUP->hide();
+
+    // The port gone: the next activation says so, and the terminal goes on.
+    const int opens = scalePort->openCount();
+    scalePort->setMissing(true);
+    frm->Form_Activate();
+    EXPECT_EQ(scalePort->openCount(), opens + 1);
+    EXPECT_EQ(shell().LBLCONN->caption(), knit::ScaleLink::disconnectedText());
+    EXPECT_EQ(shell().LBLCONN_ENG->caption(), knit::ScaleLink::disconnectedTextEnglish());
+    EXPECT_TRUE(messages.shown().empty());
 }
