@@ -69,6 +69,9 @@ TEST(RollNumber, SequenceContinuesPastNinetyNine)
     const QStringList rolls{"K-01-26121399", "K-01-261213100", "K-01-261213101", "K-01-26121305"};
     EXPECT_EQ(nextRollSequence("K-01-26121399", [&] { return rolls; }), "102");
     EXPECT_EQ(nextRollSequence("K-01-26121399", [] { return QStringList{"K-01-26121399"}; }), "100");
+    // At 990 the text maximum is "...990", whose last two digits say nothing.
+    EXPECT_EQ(nextRollSequence("K-01-261213990", [] { return QStringList{"K-01-261213990", "K-01-26121399"}; }),
+              "991");
 
     EXPECT_THROW(nextRollSequence("K-01-261213AB", none), std::runtime_error);
 }

@@ -63,10 +63,14 @@ QString nextRollSequence(const QString& maxRollNum, const std::function<QStringL
     if (!ok || lastTwo.size() < 2 || !lastTwo[0].isDigit() || !lastTwo[1].isDigit())
         throw std::runtime_error(QStringLiteral("Type mismatch: roll number \"%1\" does not end in a sequence.")
                                      .arg(maxRollNum).toStdString());
-    if (last < 99)
+    // A maximum with a two-digit sequence below 99 is the highest number.
+    // From 99 on, or once the maximum itself carries a longer sequence
+    // ("...990" sorts above "...99"), only the full list tells.
+    const auto seq = sequenceOf(maxRollNum);
+    if (last < 99 && (!seq || *seq < 99))
         return twoDigits(last + 1);
 
-    int highest = 99;
+    int highest = seq ? std::max(99, *seq) : 99;
     for (const QString& roll : listAll()) {
         if (const auto seq = sequenceOf(roll))
             highest = std::max(highest, *seq);
