@@ -1,10 +1,10 @@
 #include "platform/SerialPort.h"
 #include "records/ScaleLink.h"
+#include "support/PtyPair.h"
 
 #include <QProcess>
 #include <QSerialPort>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -193,39 +193,6 @@ TEST(ScaleLinkSerial, MissingDeviceIsNotConnected)
 }
 
 namespace {
-
-// A pseudo-terminal pair made by socat in a temporary folder: the scale's end
-// and the terminal's end. Ends with the object.
-class PtyPair {
-public:
-    static QString socat() { return QStandardPaths::findExecutable(QStringLiteral("socat")); }
-
-    bool start()
-    {
-        if (!m_dir.isValid())
-            return false;
-        m_process.start(socat(), {QStringLiteral("pty,raw,echo=0,link=") + scaleEnd(),
-                                  QStringLiteral("pty,raw,echo=0,link=") + terminalEnd()});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        return QTest::qWaitFor([this] { return QFile::exists(scaleEnd()) && QFile::exists(terminalEnd()); }, 5000);
-    }
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    ~PtyPair() { stop(); }
-
-    QString scaleEnd() const { return m_dir.filePath(QStringLiteral("scale")); }
-    QString terminalEnd() const { return m_dir.filePath(QStringLiteral("terminal")); }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 bool openScaleEnd(QSerialPort& writer, const QString& device)
 {
