@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/db/TsqlDialect.h"
-#include "startup/RecordAccess.h"
 #include "support/StoreStatements.h"
 
 
@@ -18,8 +17,10 @@
 
 #include <memory>
 
-using knit::RecordAccess;
 using knit::Statement;
+using knit::bench::firstRow;
+using knit::bench::measureRows;
+using knit::bench::readEveryRow;
 
 namespace {
 
@@ -28,24 +29,19 @@ struct Store {
     Statement board;
 };
 
-QString firstField(RecordAccess& access, const QString& sql)
-{
-    return access.OpenRecordset(sql) && !access.IsEof() ? access.FieldText(0) : QString();
-}
-
 Store openStore()
 {
     const QString path = knit::bench::benchDatabasePath();
     Store store;
     store.connection = knit::db::openEmbeddedStore(path, std::make_shared<knit::SystemClock>());
-    RecordAccess access;
-    access.SetConnection(store.connection);
     // The machine with the most rolls on the last production day.
-    const QString date = firstField(access, QStringLiteral("SELECT MAX(JOB_DATE) FROM MK_DAYMAKE"));
-    const QString machine = firstField(access, QStringLiteral("SELECT MACH_CODE FROM MK_DAYMAKE WHERE JOB_DATE = '")
-                                                   + date + QStringLiteral("' GROUP BY MACH_CODE ORDER BY COUNT(*) DESC"));
-    const QString section = firstField(access, QStringLiteral("SELECT FT_CODE FROM MK_MACHINE WHERE MACH_CODE = '")
-                                                   + machine + QStringLiteral("'"));
+    const QString date = firstRow(store.connection, QStringLiteral("SELECT MAX(JOB_DATE) FROM MK_DAYMAKE")).value(0);
+    const QString machine = firstRow(store.connection, QStringLiteral("SELECT MACH_CODE FROM MK_DAYMAKE WHERE JOB_DATE = '")
+                                                           + date + QStringLiteral("' GROUP BY MACH_CODE ORDER BY COUNT(*) DESC"))
+                                .value(0);
+    const QString section = firstRow(store.connection, QStringLiteral("SELECT FT_CODE FROM MK_MACHINE WHERE MACH_CODE = '")
+                                                           + machine + QStringLiteral("'"))
+                                .value(0);
     store.board = knit::storetext::boardQuery(section, machine, date, QStringLiteral("D"));
     return store;
 }
@@ -54,21 +50,6 @@ Store& store()
 {
     static Store instance = openStore();
     return instance;
-}
-
-int openAndRead(benchmark::State& state, const QString& sql)
-{
-    RecordAccess access;
-    access.SetConnection(store().connection);
-    if (!access.OpenRecordset(sql)) {
-        state.SkipWithError(access.lastError().toUtf8().constData());
-        return 0;
-    }
-    int rows = 0;
-    for (; !access.IsEof(); access.MoveNext(), ++rows)
-        for (int c = 0; c < access.columnCount(); ++c)
-            benchmark::DoNotOptimize(access.FieldText(c));
-    return rows;
 }
 
 void BM_TranslateOrderBoard(benchmark::State& state)
@@ -83,7 +64,7 @@ void BM_TranslateOrderBoard(benchmark::State& state)
 void BM_ServerTime(benchmark::State& state)
 {
     for (auto _ : state)
-        openAndRead(state, QStringLiteral(" SELECT GETDATE() "));
+        readEveryRow(state, store().connection, QStringLiteral(" SELECT GETDATE() "));
 }
 
 // The board with its derived table written in another column order, which
@@ -97,19 +78,12 @@ void BM_OrderBoardGroupedSubquery(benchmark::State& state)
         return;
     }
     sql.replace(derived, QStringLiteral("GROUP BY MACH_CODE, JOB_DATE, ORD_SERL, DAY_GUBUN)"));
-    int rows = 0;
-    for (auto _ : state)
-        rows = openAndRead(state, sql);
-    state.counters["rows"] = rows;
+    measureRows(state, store().connection, sql);
 }
 
 void BM_OrderBoardShiftTable(benchmark::State& state)
 {
-    const QString sql = store().board.sql();
-    int rows = 0;
-    for (auto _ : state)
-        rows = openAndRead(state, sql);
-    state.counters["rows"] = rows;
+    measureRows(state, store().connection, store().board.sql());
 }
 
 } // namespace

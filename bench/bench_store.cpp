@@ -16,6 +16,9 @@
 using knit::RecordAccess;
 using knit::Statement;
 using namespace knit::storetext;
+using knit::bench::firstRow;
+using knit::bench::measureRows;
+using knit::bench::readEveryRow;
 
 namespace {
 
@@ -25,17 +28,6 @@ struct BenchStore {
     QString shift = QStringLiteral("D");
     QString orderSerial, lot;
 };
-
-QStringList firstRow(const std::shared_ptr<knit::db::DbConnection>& connection, const QString& sql)
-{
-    RecordAccess access;
-    access.SetConnection(connection);
-    QStringList row;
-    if (access.OpenRecordset(sql) && !access.IsEof())
-        for (int c = 0; c < access.columnCount(); ++c)
-            row << access.FieldText(c);
-    return row;
-}
 
 BenchStore openStore()
 {
@@ -68,41 +60,16 @@ BenchStore& store()
     return instance;
 }
 
-// Opens the statement and reads every field of every row, as the screens do.
-int openAndRead(benchmark::State& state, const Statement& statement)
-{
-    RecordAccess access;
-    access.SetConnection(store().connection);
-    if (!access.OpenRecordset(statement)) {
-        state.SkipWithError(access.lastError().toUtf8().constData());
-        return 0;
-    }
-    int rows = 0;
-    for (; !access.IsEof(); access.MoveNext(), ++rows)
-        for (int c = 0; c < access.columnCount(); ++c)
-            benchmark::DoNotOptimize(access.FieldText(c));
-    access.CloseRecordset();
-    return rows;
-}
-
 void BM_OrderBoard(benchmark::State& state)
 {
     const BenchStore& s = store();
-    const Statement statement = boardQuery(s.section, s.machine, s.date, s.shift);
-    int rows = 0;
-    for (auto _ : state)
-        rows = openAndRead(state, statement);
-    state.counters["rows"] = rows;
+    measureRows(state, s.connection, boardQuery(s.section, s.machine, s.date, s.shift));
 }
 
 void BM_ShiftList(benchmark::State& state)
 {
     const BenchStore& s = store();
-    const Statement statement = shiftList(s.date, s.shift, s.section, s.machine);
-    int rows = 0;
-    for (auto _ : state)
-        rows = openAndRead(state, statement);
-    state.counters["rows"] = rows;
+    measureRows(state, s.connection, shiftList(s.date, s.shift, s.section, s.machine));
 }
 
 void BM_MaxRollNumber(benchmark::State& state)
@@ -110,7 +77,7 @@ void BM_MaxRollNumber(benchmark::State& state)
     const BenchStore& s = store();
     const Statement statement = maxRollQuery(s.machine, s.date);
     for (auto _ : state)
-        openAndRead(state, statement);
+        readEveryRow(state, s.connection, statement);
 }
 
 NewRoll benchRoll(int n)
@@ -157,11 +124,7 @@ void BM_OrderProgress(benchmark::State& state)
 {
     ProgressFilter filter;
     filter.date = store().date;
-    const Statement statement = progressQuery(filter);
-    int rows = 0;
-    for (auto _ : state)
-        rows = openAndRead(state, statement);
-    state.counters["rows"] = rows;
+    measureRows(state, store().connection, progressQuery(filter));
 }
 
 } // namespace
