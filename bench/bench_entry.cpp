@@ -8,6 +8,7 @@
 // Each roll is set up untimed (order chosen, count and weight in place) and
 // deleted again after its save, so every roll meets the same store and the
 // store stays as it was.
+#include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
@@ -217,13 +218,5 @@ BENCHMARK(BM_SaveWholeTouch)->UseManualTime()->Unit(benchmark::kMillisecond)->Re
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return knit::bench::runWithApplication(argc, argv);
 }

@@ -4,6 +4,7 @@
 // statement, its result, the five order panels and the hidden grid SS).
 // The store is the file named by KNITFLOOR_BENCH_DB, or the one the store
 // benchmark builds once into the build folder.
+#include "BenchApplication.h"
 #include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -11,7 +12,6 @@
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
-#include "startup/RecordAccess.h"
 #include "terminal/FrmFac.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
@@ -24,17 +24,6 @@
 #include <stdexcept>
 
 namespace {
-
-QStringList firstRow(const std::shared_ptr<knit::db::DbConnection>& connection, const QString& sql)
-{
-    knit::RecordAccess access;
-    access.SetConnection(connection);
-    QStringList row;
-    if (access.OpenRecordset(sql) && !access.IsEof())
-        for (int c = 0; c < access.columnCount(); ++c)
-            row << access.FieldText(c);
-    return row;
-}
 
 // The terminal on the benchmark store, its clock standing in the shift of
 // the busiest day order board, that machine's section chosen.
@@ -57,7 +46,7 @@ Terminal& terminal()
         term->connection = knit::db::openEmbeddedStore(path, term->clock);
 
         // The machine, date and shift with the most day orders.
-        const QStringList busiest = firstRow(term->connection, QStringLiteral(
+        const QStringList busiest = knit::bench::firstRow(term->connection, QStringLiteral(
             "SELECT B.MACH_CODE, B.ORDER_DATE, B.DAY_GUBUN, E.FT_CODE, COUNT(*) FROM MK_DAY_ORDER B "
             "JOIN MK_MACHINE E ON E.MACH_CODE = B.MACH_CODE WHERE E.USE_YN = 'Y' "
             "GROUP BY B.MACH_CODE, B.ORDER_DATE, B.DAY_GUBUN, E.FT_CODE "
@@ -145,13 +134,5 @@ BENCHMARK(BM_MachineTouchPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return knit::bench::runWithApplication(argc, argv);
 }
