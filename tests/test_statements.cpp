@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -196,6 +197,19 @@ enum BoardColumn {
     bTitle = 31, bNote = 32, bPo = 33, bWsSerl = 34, bSmpNo = 35, bBody = 36, bPassCom = 37
 };
 
+// One expected column of a row: its index and its text.
+struct ColumnText {
+    int column;
+    const char* text;
+};
+
+// Expects each listed column of the row to hold its text.
+void expectColumns(const QStringList& row, std::initializer_list<ColumnText> expected)
+{
+    for (const ColumnText& c : expected)
+        EXPECT_EQ(row[c.column], QString::fromUtf8(c.text)) << "column " << c.column;
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F(StatementsTest, MachineQueryListsTheSectionsMachinesInUseByName)
@@ -223,42 +237,48 @@ TEST_F(StatementsTest, OrderBoardListsOpenOrdersWithTheirShiftAndSampleData)
     // worker, and how far the whole order (both machines, all shifts) is
     // from its 500 kg: 20.5 + 19.5 + 10 + 15 = 65 kg knitted.
     const QStringList& first = rows[0];
-    EXPECT_EQ(first[bSname], "[ST-100] 30/1 CM 싱글저지 - BLACK");
-    EXPECT_EQ(first[bOrderKg], "200");
-    EXPECT_EQ(first[bLot], "L-1");
-    EXPECT_EQ(first[bWeight], "40");
-    EXPECT_EQ(first[bShift], "D");
-    EXPECT_EQ(first[bOrderDate], "2026/03/02");
-    EXPECT_EQ(first[bWorkId], "E001");
-    EXPECT_EQ(first[bWorker], "김민수");
-    EXPECT_EQ(first[bMachName], "A01");
-    EXPECT_EQ(first[bCustomer], "한빛니트");
-    EXPECT_EQ(first[bTitle], "-435");
-    EXPECT_EQ(first[bNote], " [생산잔량 : -435 KG]");
-    EXPECT_EQ(first[bPo], "PO1");
-    EXPECT_EQ(first[bWsSerl], "1");
-    EXPECT_EQ(first[bPassCom], "동일염색");
+    expectColumns(first, {
+        {bSname, "[ST-100] 30/1 CM 싱글저지 - BLACK"},
+        {bOrderKg, "200"},
+        {bLot, "L-1"},
+        {bWeight, "40"},
+        {bShift, "D"},
+        {bOrderDate, "2026/03/02"},
+        {bWorkId, "E001"},
+        {bWorker, "김민수"},
+        {bMachName, "A01"},
+        {bCustomer, "한빛니트"},
+        {bTitle, "-435"},
+        {bNote, " [생산잔량 : -435 KG]"},
+        {bPo, "PO1"},
+        {bWsSerl, "1"},
+        {bPassCom, "동일염색"},
+    });
 
     // A roll order without a day order for the date and shift: weight 0 and
     // ordered 0, the day-order columns empty.
     const QStringList& noDayOrder = rows[1];
-    EXPECT_EQ(noDayOrder[bOrderKg], "0");
-    EXPECT_EQ(noDayOrder[bWeight], "0");
-    EXPECT_EQ(noDayOrder[bShift], "");
-    EXPECT_EQ(noDayOrder[bOrderDate], "");
-    EXPECT_EQ(noDayOrder[bTitle], "-300");
+    expectColumns(noDayOrder, {
+        {bOrderKg, "0"},
+        {bWeight, "0"},
+        {bShift, ""},
+        {bOrderDate, ""},
+        {bTitle, "-300"},
+    });
 
     // The sample takes its text, ordered weight and work-sheet name from the
     // sample tables.
     const QStringList& sample = rows[2];
-    EXPECT_EQ(sample[bStyle], "샘플");
-    EXPECT_EQ(sample[bSname], "[샘플] HB-5521 후드 20/1 후라이스(몸판) - GREY");
-    EXPECT_EQ(sample[bOrderKg], "40");
-    EXPECT_EQ(sample[bWsName], "20/1 후라이스(몸판)");
-    EXPECT_EQ(sample[bWeight], "12");
-    EXPECT_EQ(sample[bSmpNo], "S1");
-    EXPECT_EQ(sample[bBody], "01");
-    EXPECT_EQ(sample[bTitle], "-28");
+    expectColumns(sample, {
+        {bStyle, "샘플"},
+        {bSname, "[샘플] HB-5521 후드 20/1 후라이스(몸판) - GREY"},
+        {bOrderKg, "40"},
+        {bWsName, "20/1 후라이스(몸판)"},
+        {bWeight, "12"},
+        {bSmpNo, "S1"},
+        {bBody, "01"},
+        {bTitle, "-28"},
+    });
 
     // 40 + 40 + 30 kg knitted for a 100 kg order: over-produced.
     EXPECT_EQ(rows[3][bTitle], "10");
@@ -413,28 +433,32 @@ TEST_F(StatementsTest, ShiftListShowsTheMachinesRollsOfOneShift)
         EXPECT_EQ(r[2], "(Day)");
         EXPECT_EQ(r[8], "A01 호기");
         if (r[0] == QLatin1String("A01-26030201")) {
-            EXPECT_EQ(r[3], "[ST-100] 30/1 CM 싱글저지 - BLACK");
-            EXPECT_EQ(r[4], "200");  // ordered
-            EXPECT_EQ(r[5], "20.5"); // this lot's weight in the shift
-            EXPECT_EQ(r[9], "ST-100");
-            EXPECT_EQ(r[11], "한빛니트");
-            EXPECT_EQ(r[14], "BLACK");
-            EXPECT_EQ(r[16], "김민수");
-            EXPECT_EQ(r[17], "1");
-            EXPECT_EQ(r[18], "01");
-            EXPECT_EQ(r[19], "2026/03/02");
-            EXPECT_EQ(r[20], "L-1");
-            EXPECT_EQ(r[23], "20.5");
-            EXPECT_EQ(r[24], "2400");
-            EXPECT_EQ(r[25], "PO1");
-            EXPECT_EQ(r[29], "동일염색");
+            expectColumns(r, {
+                {3, "[ST-100] 30/1 CM 싱글저지 - BLACK"},
+                {4, "200"},  // ordered
+                {5, "20.5"}, // this lot's weight in the shift
+                {9, "ST-100"},
+                {11, "한빛니트"},
+                {14, "BLACK"},
+                {16, "김민수"},
+                {17, "1"},
+                {18, "01"},
+                {19, "2026/03/02"},
+                {20, "L-1"},
+                {23, "20.5"},
+                {24, "2400"},
+                {25, "PO1"},
+                {29, "동일염색"},
+            });
         }
         if (r[0] == QLatin1String("A01-26030207")) { // the sample roll
-            EXPECT_EQ(r[3], "[샘플] 20/1 후라이스 - ");
-            EXPECT_EQ(r[9], "[샘플]HB-5521 후드");
-            EXPECT_EQ(r[12], "20/1 후라이스");
-            EXPECT_EQ(r[27], "S1");
-            EXPECT_EQ(r[28], "01");
+            expectColumns(r, {
+                {3, "[샘플] 20/1 후라이스 - "},
+                {9, "[샘플]HB-5521 후드"},
+                {12, "20/1 후라이스"},
+                {27, "S1"},
+                {28, "01"},
+            });
         }
     }
 
