@@ -16,6 +16,8 @@
 #include "platform/widgets/TouchLabel.h"
 #include "platform/widgets/TouchLineEdit.h"
 #include "platform/widgets/TwipLayout.h"
+#include "support/MessagePrint.h"
+#include "support/QtPrint.h"
 #include "terminal/FrmFac.h"
 #include "terminal/MachineQuery.h"
 #include "terminal/OrderBoardQuery.h"
@@ -28,20 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QColor& c, std::ostream* out) { *out << c.name().toStdString(); }
-QT_END_NAMESPACE
-
-namespace knit {
-inline void PrintTo(const Message& m, std::ostream* out)
-{
-    *out << "{" << m.title.toStdString() << " | " << m.text.toStdString() << " | icon " << int(m.icon) << " | buttons "
-         << int(m.buttons) << "}";
-}
-} // namespace knit
 
 using knit::FrmFac;
 using knit::Message;

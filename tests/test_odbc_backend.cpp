@@ -6,6 +6,7 @@
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/OdbcText.h"
 #include "startup/RecordAccess.h"
+#include "support/QtPrint.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -19,11 +20,6 @@
 
 #include <future>
 #include <thread>
-
-// Readable failure messages for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using knit::RecordAccess;
 using knit::db::DbConnection;

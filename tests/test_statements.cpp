@@ -3,6 +3,7 @@
 // small, hand-made mill (see seedSql below) so that each expected value can
 // be worked out by hand.
 #include "DemoMill.h"
+#include "support/QtPrint.h"
 #include "support/StoreStatements.h"
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
@@ -17,13 +18,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include <ostream>
 #include <vector>
-
-// Readable failure messages for texts and rows.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 using knit::RecordAccess;
 using knit::Statement;

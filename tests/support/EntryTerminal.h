@@ -28,6 +28,8 @@
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "startup/RecordAccess.h"
+#include "support/MessagePrint.h"
+#include "support/QtPrint.h"
 #include "terminal/FrmFac.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
@@ -39,20 +41,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QColor& c, std::ostream* out) { *out << c.name().toStdString(); }
-QT_END_NAMESPACE
-
-namespace knit {
-inline void PrintTo(const Message& m, std::ostream* out)
-{
-    *out << "{" << m.title.toStdString() << " | " << m.text.toStdString() << " | icon " << int(m.icon)
-         << " | buttons " << int(m.buttons) << "}";
-}
-} // namespace knit
 
 namespace entrytest {
 
