@@ -6,15 +6,8 @@
 
 #include <charconv>
 
-// The ODBC headers need the Windows types on Windows.
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
+// Last, so that the macros of windows.h reach no other header.
+#include "OdbcApi.h"
 
 namespace knit::db {
 
