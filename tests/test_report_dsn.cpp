@@ -3,6 +3,7 @@
 #include "startup/ReportDsn.h"
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
+#include "support/SystemDirScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,20 +73,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedSystemDir = qgetenv("KNITFLOOR_SYSTEM_DIR");
-        qputenv("KNITFLOOR_SYSTEM_DIR", m_dir.path().toLocal8Bit());
         QFile::remove(userIni());
         QFile ini(systemIni());
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     }
-    void TearDown() override
-    {
-        if (m_savedSystemDir.isNull())
-            qunsetenv("KNITFLOOR_SYSTEM_DIR");
-        else
-            qputenv("KNITFLOOR_SYSTEM_DIR", m_savedSystemDir);
-    }
-
     static QString systemIni() { return QDir(odbcDir()).filePath(QStringLiteral("odbc.ini")); }
     static QString userIni() { return QDir(odbcDir()).filePath(QStringLiteral("user-odbc.ini")); }
 
@@ -101,7 +92,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_savedSystemDir;
+    SystemDirScope m_systemDir{m_dir.path()};
 };
 
 IniFile expectedFreeTds(const QString& server)

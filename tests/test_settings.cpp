@@ -3,6 +3,7 @@
 #include "startup/SettingsCodec.h"
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
+#include "support/SystemDirScope.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,7 @@ namespace {
 // Points the system directory at a fresh temporary folder for one test.
 class SettingsFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = qgetenv("KNITFLOOR_SYSTEM_DIR");
-        qputenv("KNITFLOOR_SYSTEM_DIR", m_dir.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        if (m_saved.isNull())
-            qunsetenv("KNITFLOOR_SYSTEM_DIR");
-        else
-            qputenv("KNITFLOOR_SYSTEM_DIR", m_saved);
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString filePath() const { return m_dir.filePath(QStringLiteral("ZELCONF_VIET.DAT")); }
 
@@ -63,7 +52,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_saved;
+    SystemDirScope m_systemDir{m_dir.path()};
 };
 
 std::string show(const SettingsRecord& r)

@@ -7,6 +7,7 @@
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
+#include "support/SystemDirScope.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -166,24 +167,11 @@ void keepOdbcConfigurationInATemporaryFolder()
     Q_UNUSED(pointed);
 }
 
-// Points the settings at a folder for one in-process test.
-class SystemDirScope {
+// Points the settings at a folder for one in-process test, unixODBC's files
+// kept in this program's temporary folder.
+class StartDirScope : public SystemDirScope {
 public:
-    explicit SystemDirScope(const QString& dir) : m_saved(qgetenv("KNITFLOOR_SYSTEM_DIR"))
-    {
-        keepOdbcConfigurationInATemporaryFolder();
-        qputenv("KNITFLOOR_SYSTEM_DIR", dir.toLocal8Bit());
-    }
-    ~SystemDirScope()
-    {
-        if (m_saved.isNull())
-            qunsetenv("KNITFLOOR_SYSTEM_DIR");
-        else
-            qputenv("KNITFLOOR_SYSTEM_DIR", m_saved);
-    }
-
-private:
-    QByteArray m_saved;
+    explicit StartDirScope(const QString& dir) : SystemDirScope(dir) { keepOdbcConfigurationInATemporaryFolder(); }
 };
 
 } // namespace
@@ -216,7 +204,7 @@ TEST(StartMessages, MessageLogLinesKeepEveryCharacter)
 TEST(StartSequence, SecondCopyShowsOnlyTheWarning)
 {
     QTemporaryDir dir;
-    SystemDirScope scope(dir.path()); // no settings file: a read would fail
+    StartDirScope scope(dir.path()); // no settings file: a read would fail
     SingleInstance first(QStringLiteral("knitfloor"), dir.path());
     ASSERT_TRUE(first.tryAcquire());
 
@@ -237,7 +225,7 @@ TEST(StartSequence, StartsWithDbAttachedAndTheWindowFromTheFactory)
 {
     StartFolder folder;
     folder.writeEmbeddedSettingsAndStore();
-    SystemDirScope scope(folder.path());
+    StartDirScope scope(folder.path());
     {
         auto host = std::make_unique<ConnectionHost>();
         RecordAccess seed;
@@ -268,7 +256,7 @@ TEST(StartSequence, FailureAfterTheConnectionEndsWithItsReason)
 {
     StartFolder folder;
     folder.writeEmbeddedSettingsAndStore();
-    SystemDirScope scope(folder.path());
+    StartDirScope scope(folder.path());
     SingleInstance instance(QStringLiteral("knitfloor"), folder.path());
     RecordingMessageService messages;
     StartedProgram started = runStartSequence(messages, instance, [](auto&&...) -> std::unique_ptr<QWidget> {
