@@ -1,6 +1,7 @@
 // The settings data file: its field rules, the codec, item slicing, and the
 // writer whose files must read back exactly.
 #include "startup/SettingsCodec.h"
+#include "startup/SettingsProtection.h"
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
 #include "support/SystemDirScope.h"
@@ -12,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace knit;
 
@@ -323,6 +330,167 @@ TEST_F(SettingsFolder, RefusedRecordLeavesTheOldFile)
     EXPECT_EQ(fnConfigItem(ConfigItem::Server), QStringLiteral("good"));
 }
 
+// ---------------------------------------------------------------- who may read the file
+
+#ifdef Q_OS_UNIX
+namespace {
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st;
+}
+
+unsigned modeOf(const QString& path)
+{
+    return statOf(path).st_mode & 07777;
+}
+
+SettingsRecord recordWithPassword(const char* password)
+{
+    SettingsRecord r;
+    r.server = QStringLiteral("mill-sql01");
+    r.userId = QStringLiteral("floor");
+    r.password = QString::fromLatin1(password);
+    r.database = QStringLiteral("MILLDB");
+    return r;
+}
+
+} // namespace
+
+// A new file is closed to others whatever the umask would leave; a rewritten
+// one loses what others could do and keeps bits that were stricter. The new
+// content always arrives as a file of its own renamed over the old one: a
+// reader that holds the old file still has it whole, and no temporary file
+// stays behind.
+TEST_F(SettingsFolder, WrittenFileIsClosedToOtherAccounts)
+{
+    struct Case {
+        const char* name;
+        std::optional<unsigned> before;
+        unsigned after;
+    };
+    const Case cases[] = {
+        {"new file", std::nullopt, 0640},     {"rewritten, was 0644", 0644, 0640},
+        {"rewritten, was 0666", 0666, 0640},  {"rewritten, was 0640", 0640, 0640},
+        {"rewritten, was 0660", 0660, 0640},  {"rewritten, was 0600", 0600, 0600},
+        {"rewritten, was 0400", 0400, 0400},
+    };
+    const SettingsRecord oldRecord = recordWithPassword("old-pw");
+    const SettingsRecord newRecord = recordWithPassword("new-pw");
+    const QString held = m_dir.filePath(QStringLiteral("held-by-a-reader"));
+    for (const Case& c : cases) {
+        QFile::remove(filePath());
+        if (c.before) {
+            write(oldRecord);
+            ASSERT_EQ(::chmod(QFile::encodeName(filePath()).constData(), *c.before), 0) << c.name;
+            ASSERT_EQ(::link(QFile::encodeName(filePath()).constData(), QFile::encodeName(held).constData()), 0);
+        }
+        write(newRecord);
+        EXPECT_EQ(modeOf(filePath()), c.after) << c.name << ": mode 0" << std::oct << modeOf(filePath());
+        expectSame(newRecord, readBack());
+        if (c.before) {
+            QFile old(held);
+            ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+            EXPECT_EQ(old.readAll(), settingsFileContent(oldRecord)) << c.name;
+            old.close();
+            ASSERT_TRUE(QFile::remove(held));
+        }
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZELCONF_VIET.DAT")})
+            << c.name;
+    }
+}
+
+// A rewritten file keeps its owner and group, so the terminal's group can
+// still read it. An account that cannot give the new file that owner and
+// group writes nothing: the old file stays as it was.
+TEST_F(SettingsFolder, RewrittenFileKeepsItsOwnerAndGroupOrStaysAsItWas)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of another owner need root to make";
+    constexpr unsigned Nobody = 65534;
+    // A folder that another account may write in, inside the test's own.
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                        | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    const QString shared = m_dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString file = QDir(shared).filePath(QStringLiteral("ZELCONF_VIET.DAT"));
+
+    // Written by root for the account "nobody": root may give any owner.
+    QString error;
+    ASSERT_TRUE(writeSettingsFile(file, recordWithPassword("first-pw"), &error)) << error.toStdString();
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+    ASSERT_TRUE(writeSettingsFile(file, recordWithPassword("second-pw"), &error)) << error.toStdString();
+    struct stat st = statOf(file);
+    EXPECT_EQ(st.st_uid, Nobody);
+    EXPECT_EQ(st.st_gid, Nobody);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // Rewritten by the tool running as "nobody", who may write the file
+    // through its group but cannot give a new file the owner root.
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, Nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    const QByteArray before = settingsFileContent(recordWithPassword("second-pw"));
+    QProcess tool;
+    tool.start(QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                QStringLiteral(KNITFLOOR_SETTINGS_EXE), QStringLiteral("--server"), QStringLiteral("mill-sql01"),
+                QStringLiteral("--database"), QStringLiteral("MILLDB"), QStringLiteral("--output"), file});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("root:nogroup"))) << said.toStdString();
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    st = statOf(file);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, Nobody);
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ZELCONF_VIET.DAT")});
+}
+#endif
+
+// Others' bits set: the warning names the file, its mode and the command that
+// mends it; the terminal's account keeps its own way to the file.
+TEST(SettingsProtection, WarningNamesTheFileItsModeAndTheMend)
+{
+    const QString etc = QStringLiteral("/etc/knitfloor/ZELCONF_VIET.DAT");
+    const QString odd = QStringLiteral("/srv/mill 1/it's/ZELCONF_VIET.DAT");
+    struct Case {
+        const char* name;
+        QString path;
+        unsigned mode;
+        bool reachedAsOwnerOrGroup;
+        const char* mend; // null: no warning
+    };
+    const Case cases[] = {
+        {"0640", etc, 0640, true, nullptr},
+        {"0600, reached only as other", etc, 0600, false, nullptr},
+        {"0660", etc, 0660, true, nullptr},
+        {"0644", etc, 0644, true, "chmod o-rwx /etc/knitfloor/ZELCONF_VIET.DAT"},
+        {"0604", etc, 0604, true, "chmod o-rwx /etc/knitfloor/ZELCONF_VIET.DAT"},
+        {"0642, others may write", etc, 0642, true, "chmod o-rwx /etc/knitfloor/ZELCONF_VIET.DAT"},
+        {"0644, the terminal reads it only as other", etc, 0644, false,
+         "sudo chgrp knitfloor /etc/knitfloor/ZELCONF_VIET.DAT && sudo chmod 0640 /etc/knitfloor/ZELCONF_VIET.DAT"
+         " && sudo usermod -aG knitfloor floor"},
+        {"a path the shell would split", odd, 0666, true, "chmod o-rwx '/srv/mill 1/it'\\''s/ZELCONF_VIET.DAT'"},
+    };
+    for (const Case& c : cases) {
+        const QString warning = settingsAccessWarning(c.path, c.mode, c.reachedAsOwnerOrGroup, QStringLiteral("floor"));
+        if (!c.mend) {
+            EXPECT_TRUE(warning.isEmpty()) << c.name << ": " << warning.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(warning.contains(QLatin1Char('\n'))) << c.name;
+        EXPECT_TRUE(warning.contains(c.path)) << c.name << ": " << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("(mode 0%1)").arg(c.mode, 0, 8))) << c.name << ": " << warning.toStdString();
+        EXPECT_TRUE(warning.endsWith(QStringLiteral("mend it with: ") + QString::fromUtf8(c.mend)))
+            << c.name << ": " << warning.toStdString();
+    }
+}
+
 // Many generated records of printable text, each written and read back.
 // The run must also meet every awkward place the writer guards: encoded
 // pieces that begin with a blank or a double quote, end with a blank, or are
@@ -414,6 +582,9 @@ TEST_F(SettingsFolder, ToolWritesTheItemsItIsGivenAndRefusesWhatDoesNotFit)
     expectSame({QStringLiteral(" "), QStringLiteral("mill-sql01"), QStringLiteral("floor"), QStringLiteral("pa ss,\"word\""),
                 QStringLiteral("MILLDB"), QStringLiteral("9246")},
                readBack());
+#ifdef Q_OS_UNIX
+    EXPECT_EQ(modeOf(filePath()), 0640u);
+#endif
 
     const QString other = m_dir.filePath(QStringLiteral("other.DAT"));
     tool.start(QStringLiteral(KNITFLOOR_SETTINGS_EXE), {QStringLiteral("--server"), QStringLiteral("공장서버"),

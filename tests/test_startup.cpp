@@ -4,6 +4,7 @@
 #include "platform/MessageService.h"
 #include "platform/SingleInstance.h"
 #include "platform/db/EmbeddedStore.h"
+#include "startup/SettingsProtection.h"
 #include "startup/SettingsStore.h"
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
@@ -13,10 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace knit;
 
@@ -29,13 +35,18 @@ namespace {
 const QString StoreFile = QStringLiteral("mill.db");
 
 // A system directory of its own: the settings file, an embedded store, the
-// single-instance lock (TMPDIR) and unixODBC's configuration all live in it.
+// account's runtime folder (XDG_RUNTIME_DIR, "run"), a temporary folder
+// (TMPDIR, "tmp") and unixODBC's configuration all live in it.
 class StartFolder {
 public:
     StartFolder()
     {
         EXPECT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath(QStringLiteral("odbc"));
+        for (const QString& own : {runtimeDir(), tempDir()}) {
+            QDir().mkpath(own);
+            QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
         QFile ini(odbcIni());
         EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
         // The registered drivers, so that the program finds FreeTDS.
@@ -46,6 +57,9 @@ public:
     QString path(const QString& name = {}) const { return name.isEmpty() ? m_dir.path() : m_dir.filePath(name); }
     QString odbcIni() const { return m_dir.filePath(QStringLiteral("odbc/odbc.ini")); }
     QString messageLog() const { return m_dir.filePath(QStringLiteral("messages.log")); }
+    QString settingsFile() const { return path(QStringLiteral("ZELCONF_VIET.DAT")); }
+    QString runtimeDir(const QString& name = {}) const { return inside(QStringLiteral("run"), name); }
+    QString tempDir(const QString& name = {}) const { return inside(QStringLiteral("tmp"), name); }
 
     void writeSettings(const QString& server, const QString& database, const QString& password = QStringLiteral("S3cret-pw"))
     {
@@ -55,7 +69,7 @@ public:
         r.password = password;
         r.database = database;
         QString error;
-        EXPECT_TRUE(writeSettingsFile(path(QStringLiteral("ZELCONF_VIET.DAT")), r, &error)) << error.toStdString();
+        EXPECT_TRUE(writeSettingsFile(settingsFile(), r, &error)) << error.toStdString();
     }
 
     void writeEmbeddedSettingsAndStore()
@@ -70,10 +84,10 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KNITFLOOR_SYSTEM_DIR"), path());
         env.insert(QStringLiteral("KNITFLOOR_MESSAGE_LOG"), messageLog());
-        env.insert(QStringLiteral("TMPDIR"), path());
+        env.insert(QStringLiteral("TMPDIR"), tempDir());
         env.insert(QStringLiteral("ODBCSYSINI"), path(QStringLiteral("odbc")));
         env.insert(QStringLiteral("ODBCINI"), path(QStringLiteral("odbc/user-odbc.ini")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
         return env;
     }
 
@@ -90,6 +104,12 @@ public:
     }
 
 private:
+    QString inside(const QString& folder, const QString& name) const
+    {
+        const QString dir = m_dir.filePath(folder);
+        return name.isEmpty() ? dir : QDir(dir).filePath(name);
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -98,9 +118,10 @@ const char RunningLine[] = "knitfloor: running";
 // One run of the real program.
 class Program {
 public:
-    explicit Program(const StartFolder& folder)
+    explicit Program(const StartFolder& folder) : Program(folder, folder.environment()) {}
+    Program(const StartFolder& folder, const QProcessEnvironment& environment)
     {
-        m_process.setProcessEnvironment(folder.environment());
+        m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(folder.path());
         // The program's own lines come on the standard error stream.
         m_process.setReadChannel(QProcess::StandardError);
@@ -281,7 +302,65 @@ TEST(ProgramStart, SecondStartShowsTheWarningAndTheFirstKeepsRunning)
     EXPECT_FALSE(second.standardError().contains(RunningLine));
     EXPECT_EQ(folder.shownMessages(), std::vector<Message>{alreadyRunningMessage()});
     EXPECT_EQ(first.process().state(), QProcess::Running);
+    // The lock is the account's own, not one in the shared temporary folder.
+    EXPECT_TRUE(QFile::exists(folder.runtimeDir(QStringLiteral("knitfloor.lock"))));
+    EXPECT_FALSE(QFile::exists(folder.tempDir(QStringLiteral("knitfloor.lock"))));
 }
+
+// Any account can create files in the shared temporary folder, so a lock
+// there could be taken by another account first and keep the terminal from
+// starting. A held lock is planted there; the terminal's lock lives in the
+// account's runtime folder, or in the one Qt makes for the account (closed to
+// others) when the session names none, and the terminal starts.
+TEST(ProgramStart, LockHeldInTheSharedTemporaryFolderDoesNotBlockTheStart)
+{
+    struct Case {
+        const char* name;
+        bool sessionNamesRuntimeFolder;
+    };
+    const Case cases[] = {{"XDG_RUNTIME_DIR set", true}, {"XDG_RUNTIME_DIR not set", false}};
+    for (const Case& c : cases) {
+        StartFolder folder;
+        folder.writeEmbeddedSettingsAndStore();
+        QLockFile planted(folder.tempDir(QStringLiteral("knitfloor.lock")));
+        ASSERT_TRUE(planted.tryLock(0));
+        ASSERT_FALSE(SingleInstance(QStringLiteral("knitfloor"), folder.tempDir()).tryAcquire())
+            << "a lock in the temporary folder would refuse the start";
+
+        QProcessEnvironment environment = folder.environment();
+        if (!c.sessionNamesRuntimeFolder)
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        Program program(folder, environment);
+        EXPECT_TRUE(program.waitUntilRunning()) << c.name << "\n"
+                                                << program.standardError().toStdString() << listed(folder.shownMessages());
+        EXPECT_TRUE(folder.shownMessages().empty()) << c.name << "\n" << listed(folder.shownMessages());
+    }
+}
+
+#ifdef Q_OS_UNIX
+// A settings file that other accounts can read is named on standard error,
+// once, with the command that mends it; the start goes on either way.
+TEST(ProgramStart, SettingsFileOpenToOthersIsNamedAndTheStartGoesOn)
+{
+    struct Case {
+        unsigned mode;
+        bool named;
+    };
+    for (const Case c : {Case{0644, true}, Case{0640, false}}) {
+        StartFolder folder;
+        folder.writeEmbeddedSettingsAndStore();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.settingsFile()).constData(), c.mode), 0);
+        Program program(folder);
+        ASSERT_TRUE(program.waitUntilRunning()) << c.mode << "\n" << program.standardError().toStdString();
+        const QString said = QString::fromLocal8Bit(program.standardError());
+        // The test's account owns the file: taking the others' bits away mends it.
+        const QString line = QStringLiteral("knitfloor: warning: ")
+                             + settingsAccessWarning(folder.settingsFile(), 0644, true, QString()) + QLatin1Char('\n');
+        EXPECT_EQ(said.count(line), c.named ? 1 : 0) << std::oct << c.mode << "\n" << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("knitfloor: warning:")), c.named ? 1 : 0) << said.toStdString();
+    }
+}
+#endif
 
 TEST(ProgramStart, KilledCopyDoesNotBlockTheNextStart)
 {

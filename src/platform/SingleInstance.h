@@ -5,14 +5,15 @@
 
 namespace knit {
 
-// The mark that one copy of the program is running: a lock file in the
-// temporary folder (QDir::tempPath(), which honours TMPDIR and TEMP). A second
-// copy sees the lock and must end; the lock goes with the process that holds
-// it, also when that process is killed (its process ID no longer runs, so the
-// next start takes the lock over).
+// The mark that one copy of the program is running: a lock file in a folder
+// only this account can write, so that no other account can take the lock
+// first and keep the program from starting. A second copy sees the lock and
+// must end; the lock goes with the process that holds it, also when that
+// process is killed (its process ID no longer runs, so the next start takes
+// the lock over).
 class SingleInstance {
 public:
-    // folder: where the lock file lives; empty means the temporary folder.
+    // folder: where the lock file lives; empty means privateLockFolder().
     explicit SingleInstance(const QString& name, const QString& folder = {});
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -21,6 +22,13 @@ public:
     // another running process holds it.
     bool tryAcquire();
     QString lockFilePath() const { return m_lock.fileName(); }
+
+    // The account's own runtime folder (XDG_RUNTIME_DIR on Linux, which
+    // belongs to the account and is closed to others; Qt makes one with mode
+    // 0700 where the session has none), or when there is none, a folder of
+    // the program's own among the account's data, made closed to others.
+    // Never the shared temporary folder.
+    static QString privateLockFolder();
 
 private:
     QLockFile m_lock;

@@ -1,7 +1,9 @@
 #include "SettingsWriter.h"
 
 #include "SettingsCodec.h"
+#include "SettingsProtection.h"
 #include "SettingsStore.h"
+#include "platform/FileModes.h"
 
 #include <QSaveFile>
 
@@ -129,12 +131,31 @@ bool writeSettingsFile(const QString& path, const SettingsRecord& record, QStrin
             *error = problems.join(QLatin1Char('\n'));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(settingsFileContent(record)) < 0 || !file.commit()) {
+    const auto failed = [&](const QString& reason) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString());
+            *error = QStringLiteral("%1 cannot be written: %2").arg(path, reason);
         return false;
+    };
+
+    // The new content goes to a temporary file in the same folder, which
+    // replaces the old file only once it is complete and on disk.
+    const std::optional<FileModes> existing = fileModesOf(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    // The temporary file gets the owner, group and permission bits of the file
+    // it replaces before the password is in it; a file that cannot keep its
+    // owner and group stays as it is.
+    QString reason;
+    const unsigned mode = settingsFileModeFor(existing ? std::optional<unsigned>(existing->mode) : std::nullopt);
+    const bool given = existing ? setOpenFileModes(file.handle(), {existing->owner, existing->group, mode}, &reason)
+                                : setOpenFileMode(file.handle(), mode, &reason);
+    if (!given) {
+        file.cancelWriting();
+        return failed(reason);
     }
+    if (file.write(settingsFileContent(record)) < 0 || !file.commit())
+        return failed(file.errorString());
     return true;
 }
 

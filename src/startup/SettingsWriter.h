@@ -40,9 +40,14 @@ QString settingsRecordText(const SettingsRecord& record);
 // Throws std::invalid_argument when the record has problems.
 QByteArray settingsFileContent(const SettingsRecord& record);
 
-// Writes the settings file for a record (replacing the file as a whole only
-// once the new content is complete). Returns false with a message in *error
-// when the record has problems or the file cannot be written.
+// Writes the settings file for a record: into a temporary file in the same
+// folder that replaces the old file only once it is complete, so a crash
+// leaves the old file or the new one, never a part. On Unix a new file gets
+// mode 0640 and a rewritten one keeps its owner and group (and its mode, where
+// that is stricter); on Windows the file takes the folder's rights. Returns
+// false with a message in *error when the record has problems or the file
+// cannot be written (also when it could not keep its owner and group: the old
+// file then stays as it was).
 bool writeSettingsFile(const QString& path, const SettingsRecord& record, QString* error);
 
 } // namespace knit

@@ -1,6 +1,7 @@
 #include "StartSequence.h"
 
 #include "ReportDsn.h"
+#include "SettingsProtection.h"
 #include "SettingsStore.h"
 #include "platform/db/DbConnection.h"
 
@@ -90,6 +91,12 @@ StartedProgram runStartSequence(MessageService& messages, SingleInstance& instan
         started.exitStatus = ExitAlreadyRunning;
         return started;
     }
+
+    // Production comes first: a settings file others can read is named with
+    // its mend for whoever looks after the PC, and the start goes on.
+    const QString exposed = settingsAccessWarning();
+    if (!exposed.isEmpty())
+        reportToConsole(QStringLiteral("warning"), exposed);
 
     started.host = sbProgram_Init(messages);
     if (!started.host) {

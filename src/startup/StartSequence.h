@@ -50,7 +50,8 @@ struct StartedProgram {
 };
 
 // The start sequence: the single-instance check (a second copy shows the
-// "Warning" box and ends, leaving the first untouched), sbProgram_Init, Db
+// "Warning" box and ends, leaving the first untouched), a line on standard
+// error when other accounts can read the settings file, sbProgram_Init, Db
 // attached to the shared connection, the report data source, then the window
 // from the factory. Any failure ends the start with a box and an exit status;
 // no window is left open.
