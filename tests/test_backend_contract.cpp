@@ -33,6 +33,12 @@ struct Backend {
     std::function<std::shared_ptr<DbConnection>(const QString& path)> open;
 };
 
+// Test names and messages show the backend's name, not its bytes.
+void PrintTo(const Backend& backend, std::ostream* os)
+{
+    *os << backend.name;
+}
+
 const Backend kEmbedded{
     "Embedded",
     [](const QString& path) { knit::db::createEmbeddedStore(path); },
