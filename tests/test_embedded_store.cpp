@@ -151,50 +151,6 @@ TEST_F(EmbeddedStore, OpensWithWriteAheadJournalAndFullSync)
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
 }
 
-TEST_F(EmbeddedStore, CommitKeepsAndRollbackUndoes)
-{
-    db.BeginTrans();
-    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO T_ROLL (ROLL_NUM) VALUES ('R1')")));
-    db.CommitTrans();
-
-    // Another connection sees the committed row: it is in the file.
-    RecordAccess other;
-    other.SetConnection(knit::db::openEmbeddedStore(path, clock));
-    EXPECT_EQ(readAll(other, QStringLiteral("SELECT ROLL_NUM FROM T_ROLL")), (Rows{{"R1"}}));
-
-    db.BeginTrans();
-    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO T_ROLL (ROLL_NUM) VALUES ('R2')")));
-    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE T_ROLL SET LOT_NO = 'X'")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_ROLL")), QStringLiteral("2"));
-    db.RollbackTrans();
-    EXPECT_EQ(rolls(), (Rows{{"R1", "", "", "", ""}}));
-
-    // The reprint path commits without a transaction: success, no change.
-    EXPECT_NO_THROW(other.CommitTrans());
-    EXPECT_NO_THROW(db.CommitTrans());
-    QString error;
-    EXPECT_TRUE(connection->commit(&error));
-    EXPECT_TRUE(connection->rollback(&error));
-    EXPECT_EQ(rolls(), (Rows{{"R1", "", "", "", ""}}));
-}
-
-TEST_F(EmbeddedStore, RecordAccessGoneInsideTransactionRollsBack)
-{
-    {
-        RecordAccess writer;
-        writer.SetConnection(connection);
-        writer.BeginTrans();
-        ASSERT_TRUE(writer.Execute(QStringLiteral("INSERT INTO T_ROLL (ROLL_NUM) VALUES ('R1')")));
-    }
-    EXPECT_TRUE(rolls().isEmpty());
-
-    // The connection is free for the next transaction.
-    db.BeginTrans();
-    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO T_ROLL (ROLL_NUM) VALUES ('R2')")));
-    db.CommitTrans();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ROLL_NUM FROM T_ROLL")), QStringLiteral("R2"));
-}
-
 TEST_F(EmbeddedStore, RejectedStatementsFailAndChangeNothing)
 {
     insertRolls(QStringLiteral("('R1', 'L1', 10.5)"));

@@ -16,6 +16,8 @@
 #include "platform/widgets/TouchLabel.h"
 #include "platform/widgets/TouchLineEdit.h"
 #include "platform/widgets/TwipLayout.h"
+#include "support/FailingConnection.h"
+#include "support/FixtureStore.h"
 #include "support/MessagePrint.h"
 #include "support/QtPrint.h"
 #include "terminal/FrmFac.h"
@@ -118,35 +120,7 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
     return sql;
 }
 
-// The store, with statements that can be made to fail: a statement holding
-// one of the given texts is rejected with the message "connection lost".
-class FlakyConnection final : public knit::db::DbConnection {
-public:
-    explicit FlakyConnection(std::shared_ptr<knit::db::DbConnection> inner) : m_inner(std::move(inner)) {}
-
-    void failStatementsWith(const QString& fragment) { m_fail = fragment; }
-
-    bool query(const QString& sql, knit::db::ResultSet& out, QString* error) override
-    {
-        ++queries;
-        if (!m_fail.isEmpty() && sql.contains(m_fail)) {
-            *error = QStringLiteral("connection lost");
-            return false;
-        }
-        return m_inner->query(sql, out, error);
-    }
-    bool execute(const QString& sql, QString* error) override { return m_inner->execute(sql, error); }
-    bool begin(QString* error) override { return m_inner->begin(error); }
-    bool commit(QString* error) override { return m_inner->commit(error); }
-    bool rollback(QString* error) override { return m_inner->rollback(error); }
-    QString description() const override { return m_inner->description(); }
-
-    int queries = 0;
-
-private:
-    std::shared_ptr<knit::db::DbConnection> m_inner;
-    QString m_fail;
-};
+using storetest::FailingConnection;
 
 QColor vb(quint32 bbggrr)
 {
@@ -157,14 +131,10 @@ class FrmFacTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("fixture.db"));
-        knit::db::createEmbeddedStore(path);
-        clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
-        auto store = knit::db::openEmbeddedStore(path, clock);
         QString error;
-        ASSERT_TRUE(store->execute(seedSql(), &error)) << error.toStdString();
-        connection = std::make_shared<FlakyConnection>(store);
+        ASSERT_TRUE(m_store.build(seedSql(), &error)) << error.toStdString();
+        clock = m_store.clock;
+        connection = std::make_shared<FailingConnection>(m_store.connection);
     }
 
     void TearDown() override { frm.reset(); }
@@ -246,14 +216,14 @@ protected:
     }
 
     std::shared_ptr<knit::ManualClock> clock;
-    std::shared_ptr<FlakyConnection> connection;
+    std::shared_ptr<FailingConnection> connection;
     knit::RecordingMessageService messages;
     knit::ManualTickSource ticks;
     std::unique_ptr<FrmFac> frm;
     std::vector<int> quits;
 
 private:
-    QTemporaryDir m_dir;
+    storetest::FixtureStore m_store;
 };
 
 // ---------------------------------------------------------------------------
@@ -380,7 +350,7 @@ TEST_F(FrmFacTest, ClosingOneOfItsOwnMessageBoxesIsNoActivation)
 TEST_F(FrmFacTest, AServerWithoutTimeEndsTheProgramAfterTheErrorBox)
 {
     openAndStart();
-    connection->failStatementsWith(QStringLiteral("GETDATE()"));
+    connection->failQueriesWith(QStringLiteral("GETDATE()"));
     ticks.tick();
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0], (Message{QStringLiteral("자료 관리"), QStringLiteral("connection lost"),
@@ -394,7 +364,7 @@ TEST_F(FrmFacTest, AServerWithoutTimeEndsTheProgramAfterTheErrorBox)
 TEST_F(FrmFacTest, ASectionTouchWithoutServerTimeEndsTheProgramBeforeAnyQuery)
 {
     openAndStart();
-    connection->failStatementsWith(QStringLiteral("GETDATE()"));
+    connection->failQueriesWith(QStringLiteral("GETDATE()"));
     const int before = connection->queries;
     touch("BTN_S", 1);
     EXPECT_EQ(connection->queries, before + 1); // the clock only
@@ -470,7 +440,7 @@ TEST_F(FrmFacTest, SectionTouchDuringAnEntryShowsHomeButKeepsTheEntryOpen)
 TEST_F(FrmFacTest, FailedMachineQueryShowsTheServerErrorAndNoMachines)
 {
     openAndStart();
-    connection->failStatementsWith(QStringLiteral("From MK_MACHINE"));
+    connection->failQueriesWith(QStringLiteral("From MK_MACHINE"));
     touch("BTN_S", 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0],
@@ -645,7 +615,7 @@ TEST_F(FrmFacTest, FailedBoardQueryShowsTheServerError)
 {
     openAndStart();
     touch("BTN_S", 1);
-    connection->failStatementsWith(QStringLiteral("From MK_ROLL_ORDER"));
+    connection->failQueriesWith(QStringLiteral("From MK_ROLL_ORDER"));
     touch("BTN_HO", 1);
     ASSERT_EQ(messages.shown().size(), 1u);
     EXPECT_EQ(messages.shown()[0], knit::serverErrorMessage());

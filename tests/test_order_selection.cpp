@@ -1,5 +1,5 @@
 // Choosing an order on the machine order board: the entry panel's captions,
-// colours and fonts from the order's row of SS, the confirmation and the
+// colours and fonts from the order's row of the board's model, the confirmation and the
 // over-production refusal, the inspection room from the terminal's address,
 // and the next roll number from the database.
 #include "support/EntryTerminal.h"
@@ -24,13 +24,17 @@ const QString CrLf = QStringLiteral("\r\n");
 
 class OrderSelectionTest : public EntryTerminal {
 protected:
-    // The board of M01 with its row 1 overwritten by the given columns.
-    void boardWithRow(const std::map<int, QString>& columns, quint32 buttonColour = 0xE6D9D9)
+    // The board of M01 with its row 1 overwritten by the given columns, over-produced or not.
+    void boardWithRow(const std::map<int, QString>& columns, bool overProduced = false)
     {
         openBoard();
+        knit::OrderRows& orders = board().orders();
+        orders.setText(1, knit::ordercol::OverProduction, overProduced ? QStringLiteral("20") : QStringLiteral("0"));
         for (const auto& [column, text] : columns)
-            board().SS->setCellText(1, column, text);
-        board().panel(1).BTNORD->setBackColor(vb(buttonColour));
+            orders.setText(1, column, text);
+        // The grid SS shows the model as it now stands.
+        for (const auto& [column, text] : columns)
+            EXPECT_EQ(board().SS->cellText(1, column), text);
         messages.clear();
     }
 
@@ -132,7 +136,7 @@ TEST_F(OrderSelectionTest, OverProducedOrderIsRefusedAfterAnyConfirmation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        boardWithRow({{3, QStringLiteral("200")}, {5, c.produced}}, 0x8080FF);
+        boardWithRow({{3, QStringLiteral("200")}, {5, c.produced}}, true);
         entry().LBLROLL_NO->setCaption(QStringLiteral("before"));
         if (c.titles.front() == QLatin1String("Message"))
             messages.queueAnswer(c.answer);

@@ -4,6 +4,7 @@
 // be worked out by hand.
 #include "DemoMill.h"
 #include "support/QtPrint.h"
+#include "support/FixtureStore.h"
 #include "support/StoreStatements.h"
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
@@ -110,13 +111,10 @@ class StatementsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("fixture.db"));
-        knit::db::createEmbeddedStore(path);
-        m_clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
-        m_connection = knit::db::openEmbeddedStore(path, m_clock);
         QString error;
-        ASSERT_TRUE(m_connection->execute(QString::fromUtf8(seedSql), &error)) << error.toStdString();
+        ASSERT_TRUE(m_store.build(QString::fromUtf8(seedSql), &error)) << error.toStdString();
+        m_clock = m_store.clock;
+        m_connection = m_store.connection;
     }
 
     Rows fetch(const Statement& statement)
@@ -180,7 +178,7 @@ protected:
                                        "FROM MK_DAYMAKE_MAIN AS M GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4")));
     }
 
-    QTemporaryDir m_dir;
+    storetest::FixtureStore m_store;
     std::shared_ptr<knit::ManualClock> m_clock;
     std::shared_ptr<knit::db::DbConnection> m_connection;
 };

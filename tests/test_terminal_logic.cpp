@@ -7,7 +7,11 @@
 #include "terminal/MachineQuery.h"
 #include "terminal/OrderBoardQuery.h"
 #include "terminal/OrderPanelModel.h"
+#include "terminal/OrderRows.h"
 #include "terminal/ServerClock.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +423,82 @@ TEST(OrderBoardQuery, ReadsEveryRowWithItsThirtyEightColumns)
 
     conn->rejects = true;
     EXPECT_FALSE(readOrderBoard(db, st).ok);
+}
+
+TEST(OrderRows, NamedFieldsAndVerdictsComeFromTheRowsTexts)
+{
+    QStringList texts = boardRow(QStringLiteral(" [ST-1] X - RED "), QStringLiteral("200"), QStringLiteral(" L-7 "),
+                                 QStringLiteral("212.5"), QStringLiteral(" 김민수 "), QStringLiteral("0"));
+    texts[ordercol::CustomerCode - 1] = QStringLiteral(" 0002 ");
+    texts[ordercol::NeedleCount - 1] = QStringLiteral(" 2600 ");
+    const OrderRow row(texts);
+    EXPECT_EQ(row.fabricName(), QStringLiteral("[ST-1] X - RED"));
+    EXPECT_EQ(row.lotNo(), QStringLiteral("L-7"));
+    EXPECT_EQ(row.customerCode(), QStringLiteral("0002"));
+    EXPECT_EQ(row.workerName(), QStringLiteral("김민수"));
+    EXPECT_EQ(row.machineCode(), QStringLiteral("c7"));
+    EXPECT_EQ(row.passCompany(), QStringLiteral("c38"));
+    EXPECT_EQ(row.text(ordercol::NeedleCount), QStringLiteral(" 2600 ")); // as read
+    EXPECT_EQ(row.text(0), QString());
+    EXPECT_EQ(row.text(ordercol::Count + 1), QString());
+    EXPECT_DOUBLE_EQ(row.shortfall(), -12.5);
+    EXPECT_FALSE(row.overProduced());
+
+    // The over-production figure decides, as it decides the panel's colour.
+    const struct {
+        const char* figure;
+        bool overProduced;
+    } cases[] = {{"0", false}, {"", false}, {"-3", false}, {"0.01", true}, {" 20 ", true}};
+    for (const auto& c : cases) {
+        OrderRow r(texts);
+        r.setText(ordercol::OverProduction, QString::fromUtf8(c.figure));
+        EXPECT_EQ(r.overProduced(), c.overProduced) << c.figure;
+        EXPECT_EQ(orderPanelFor(r, 2).orderColour == ordercolors::Marked, c.overProduced) << c.figure;
+    }
+    OrderRow bad(texts);
+    bad.setText(ordercol::OrderedKg, QStringLiteral("12kg"));
+    EXPECT_THROW(bad.shortfall(), OrderRowError);
+
+    // Short rows are padded, so every column can be asked for.
+    const OrderRow shortRow(QStringList{QStringLiteral("1"), QStringLiteral("F")});
+    EXPECT_EQ(shortRow.texts().size(), ordercol::Count);
+    EXPECT_EQ(shortRow.fabricName(), QStringLiteral("F"));
+    EXPECT_EQ(OrderRow().texts().size(), ordercol::Count);
+}
+
+TEST(OrderRows, IsAWellBehavedTableModel)
+{
+    OrderRows model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), ordercol::Count);
+
+    std::vector<OrderRow> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows.emplace_back(boardRow(QStringLiteral("F%1").arg(i), QStringLiteral("100"), QStringLiteral("L%1").arg(i),
+                                   QStringLiteral("0")));
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    model.setRows(rows);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.count(), 7);
+    EXPECT_EQ(model.data(model.index(6, ordercol::LotNo - 1)).toString(), QStringLiteral("L7"));
+    EXPECT_EQ(model.at(7).lotNo(), QStringLiteral("L7"));
+    // Outside the rows: an empty order, as an empty grid row read.
+    EXPECT_EQ(model.at(0).lotNo(), QString());
+    EXPECT_EQ(model.at(8).fabricName(), QString());
+
+    // A pick writes the row; views hear of the one changed cell.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setText(2, ordercol::WorkerCode, QStringLiteral("E009"));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex(), model.index(1, ordercol::WorkerCode - 1));
+    EXPECT_EQ(model.at(2).workerCode(), QStringLiteral("E009"));
+    model.setText(9, ordercol::WorkerCode, QStringLiteral("E009"));
+    model.setText(2, ordercol::Count + 1, QStringLiteral("x"));
+    EXPECT_EQ(changed.count(), 1);
+
+    model.setRows({});
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 TEST(OrderBoardQuery, NoScheduleWarning)

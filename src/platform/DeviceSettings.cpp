@@ -1,5 +1,7 @@
 #include "DeviceSettings.h"
 
+#include "SystemDirectory.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -29,16 +31,7 @@ QString DeviceSettings::defaultLabelFolder()
 
 QString DeviceSettings::systemDirectory()
 {
-#ifdef Q_OS_WIN
-    wchar_t buffer[MAX_PATH];
-    const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
-    if (n > 0 && n < MAX_PATH)
-        return QDir::fromNativeSeparators(QString::fromWCharArray(buffer, int(n)));
-    return QStringLiteral("C:/Windows/System32");
-#else
-    const QString fromEnv = qEnvironmentVariable("KNITFLOOR_SYSTEM_DIR");
-    return fromEnv.isEmpty() ? QStringLiteral("/etc/knitfloor") : fromEnv;
-#endif
+    return knit::systemDirectory();
 }
 
 DeviceSettings DeviceSettings::load()

@@ -1,7 +1,6 @@
 #include "MessageService.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 namespace knit {
 
@@ -9,35 +8,6 @@ QString programTitle()
 {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("knitfloor") : name;
-}
-
-MsgAnswer QtMessageService::show(const Message& message)
-{
-    QMessageBox box(m_parent);
-    box.setWindowTitle(message.title.isEmpty() ? programTitle() : message.title);
-    box.setText(message.text);
-    switch (message.icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    }
-    if (message.buttons == MsgButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    // Large text and buttons: the box is read and touched at arm's length.
-    QFont f = box.font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    box.setFont(f);
-    box.setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
-    const int result = box.exec();
-    if (message.buttons == MsgButtons::YesNo)
-        return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
-    return MsgAnswer::Ok;
 }
 
 MsgAnswer RecordingMessageService::show(const Message& message)

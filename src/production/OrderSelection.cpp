@@ -1,12 +1,11 @@
 #include "OrderSelection.h"
 
 #include "platform/ErrorTrap.h"
-#include "production/OrderGridColumns.h"
 #include "production/OrderSelectionLogic.h"
 #include "production/RollNumber.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
-#include "terminal/OrderPanelModel.h"
+#include "terminal/OrderRows.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/ShellView.h"
 
@@ -42,11 +41,6 @@ Message OrderSelection::overProductionMessage()
     return {QStringLiteral("Warning"), overProductionText(), MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
-QString OrderSelection::cell(int column) const
-{
-    return m_board.SS->cellText(m_state.SelectedOrderSlot, column).trimmed();
-}
-
 void OrderSelection::BTNORD_Click(int index)
 {
     trapErrors(m_messages, [&] {
@@ -58,43 +52,42 @@ void OrderSelection::BTNORD_Click(int index)
         ShellView::showAndHide({s.SP4, m_entry.SPINS}, {s.SP1, s.SP2, s.SP3, m_entry.SPUP, s.SP5, s.SP6, s.sspLot});
 
         m_state.SelectedOrderSlot = index;
-        const QString fabricName = cell(sscol::FabricName);
+        const OrderRow order = m_board.selectedOrder();
+        const QString fabricName = order.fabricName();
         m_entry.LBLSNAME->setCaption(fabricName);
         m_entry.SSPanel23->setBackColor(
-            (cell(sscol::CustomerCode) == MainCustomer ? MainCustomerPanel : OtherCustomerPanel).toQColor());
-        const QString remainingNote = cell(sscol::RemainingNote);
+            (order.customerCode() == MainCustomer ? MainCustomerPanel : OtherCustomerPanel).toQColor());
+        const QString remainingNote = order.remainingNote();
 
         m_entry.LBLMAKEDATE->setCaption(s.LBLDATE1->caption().trimmed() + QLatin1Char(' ')
                                         + s.LBLDN->caption().trimmed());
 
-        const QString workerName = cell(sscol::WorkerName);
+        const QString workerName = order.workerName();
         m_entry.LBLWORKER->setCaption(workerName.isEmpty() ? QString()
                                                            : workerName + kCrLf + QLatin1Char('(')
-                                                                 + cell(sscol::WorkerCode) + QLatin1Char(')'));
+                                                                 + order.workerCode() + QLatin1Char(')'));
 
         const QString caption = fabricCaption(fabricName, remainingNote);
         m_entry.LBLSNAME->setCaption(caption);
         m_entry.LBLSNAME->setFontSize(fabricCaptionFontSize(caption));
         m_entry.LBLSNAME->setFontBold(true);
 
-        m_entry.LBLRPM->setCaption(cell(sscol::Rpm));
-        const QString lot = cell(sscol::LotNo);
+        m_entry.LBLRPM->setCaption(order.rpm());
+        const QString lot = order.lotNo();
         m_entry.LBLLOT_NO->setCaption(lot);
         // Only ever made smaller: a later, shorter lot keeps the small font.
         if (lot.size() > LongLotLength)
             m_entry.LBLLOT_NO->setFontSize(LongLotPoints);
-        m_entry.LBLPASS_COM->setCaption(cell(sscol::PassCompany));
-        m_entry.LBLROLL_COUNT->setCaption(cell(sscol::UnitCount));
+        m_entry.LBLPASS_COM->setCaption(order.passCompany());
+        m_entry.LBLROLL_COUNT->setCaption(order.unitCount());
 
         // Empty quantities count as 0; a text that is no number is an error.
-        QStringList row;
-        for (int c = 1; c <= OrderBoard::GridColumns; ++c)
-            row << cell(c);
-        const double shortfall = columnNumber(row, sscol::OrderedKg) - columnNumber(row, sscol::ProducedKg);
+        const double shortfall = order.shortfall();
         const QString question =
             orderConfirmationText(s.LBLDATE->caption(), s.LBLDN->caption(), fabricName, workerName, shortfall);
 
-        m_label.CHIM_SU = m_board.SS->cellText(index, sscol::NeedleCount);
+        // The needle count goes to the label as the statement gave it.
+        m_label.CHIM_SU = order.text(ordercol::NeedleCount);
 
         const std::optional<bool> sameShift = m_hooks.shiftCheck ? m_hooks.shiftCheck() : std::optional<bool>(true);
         if (!sameShift)
@@ -106,7 +99,7 @@ void OrderSelection::BTNORD_Click(int index)
             }
         }
 
-        if (m_board.panel(index).BTNORD->backColor() == colors::OverProduced.toQColor()) {
+        if (order.overProduced()) {
             m_messages.show(overProductionMessage());
             backToBoard();
             return;
@@ -135,10 +128,10 @@ void OrderSelection::sbNextRollNo(int index)
     // (never left at an earlier order's number), and the save refuses an
     // entry without a roll number.
     const bool done = trapErrors(m_messages, [&] {
-        const QString machineCode = m_board.SS->cellText(index, sscol::MachineCode).trimmed();
-        const QString jobDate = m_board.SS->cellText(index, sscol::JobDate).trimmed();
-        const QString prefix = rollNumberPrefix(m_board.SS->cellText(index, sscol::MachineName).trimmed(),
-                                                m_shell.LBLDATE->caption());
+        const OrderRow& order = m_board.orders().at(index);
+        const QString machineCode = order.machineCode();
+        const QString jobDate = order.jobDate();
+        const QString prefix = rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption());
         try {
             if (!m_db.OpenRecordset(maxRollNumberStatement(machineCode, jobDate), 1, 3)) {
                 m_db.CloseRecordset();

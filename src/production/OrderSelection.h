@@ -2,6 +2,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/VbColor.h"
+#include "production/RollWeight.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
 
@@ -18,10 +19,9 @@ class OrderBoard;
 struct LabelRecord;
 
 // Choosing an order on the machine order board: BTNORD_Click copies the
-// order's row of the hidden grid SS into the entry panel SP4, asks for
+// order's row (the board's model, which SS shows) into the entry panel SP4, asks for
 // confirmation when the order's weight is already reached or the shift has
-// changed since the board was loaded, refuses an order the board marks as
-// over-produced, numbers the next roll (sbNextRollNo) and preselects the
+// changed since the board was loaded, refuses an over-produced order, numbers the next roll (sbNextRollNo) and preselects the
 // inspection room from the terminal's address.
 //
 // Runs on the window's thread; the handlers trap their own errors.
@@ -46,11 +46,11 @@ public:
     // Lot numbers longer than this are shown in the small font, which then stays.
     static constexpr int LongLotLength = 22;
     static constexpr double LongLotPoints = 8.0;
-    // Back colour of the fabric panel SSPanel23: customer "0002" (whose
-    // stored weights are raised by half a percent) and every other customer.
+    // Back colour of the fabric panel SSPanel23: the customer whose stored
+    // weights are raised by half a percent, and every other customer.
     static constexpr VbColor MainCustomerPanel{0xC0FFFF};
     static constexpr VbColor OtherCustomerPanel{0xFFFFC0};
-    static inline const QString MainCustomer = QStringLiteral("0002");
+    static inline const QString& MainCustomer = WeightRaisedCustomer;
 
     static Message confirmationMessage(const QString& text);
     static Message overProductionMessage();
@@ -58,7 +58,6 @@ public:
 private:
     void backToBoard();
     void preselectInspectionRoom();
-    QString cell(int column) const;
 
     ShellView& m_shell;
     EntryPanel& m_entry;

@@ -3,11 +3,11 @@
 #include "platform/ErrorTrap.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TwipLayout.h"
-#include "production/OrderGridColumns.h"
 #include "production/RollInsert.h"
 #include "production/RollWeight.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
+#include "startup/TransactionGuard.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
@@ -22,47 +22,6 @@ Message saveWarning(const QString& korean, const QString& english)
 {
     return {QStringLiteral("Save"), korean + kCrLf + kCrLf + english, MsgIcon::Exclamation, MsgButtons::Ok};
 }
-
-// Rolls the roll's transaction back unless it was settled, so that an
-// exception between BeginTrans and CommitTrans never leaves it open on the
-// window's long-lived Db.
-class OpenTransaction {
-public:
-    explicit OpenTransaction(RecordAccess& db) : m_db(db) { m_db.BeginTrans(); }
-    ~OpenTransaction()
-    {
-        if (m_open) {
-            try {
-                m_db.RollbackTrans();
-            } catch (...) {
-                // Nothing more can be done about a connection that can't roll back.
-            }
-        }
-    }
-    OpenTransaction(const OpenTransaction&) = delete;
-    OpenTransaction& operator=(const OpenTransaction&) = delete;
-
-    // Commits; a commit that fails has been rolled back and gives false.
-    bool commit()
-    {
-        m_open = false;
-        try {
-            m_db.CommitTrans();
-            return true;
-        } catch (const DataAccessError&) {
-            return false;
-        }
-    }
-    void rollback()
-    {
-        m_open = false;
-        m_db.RollbackTrans();
-    }
-
-private:
-    RecordAccess& m_db;
-    bool m_open = true;
-};
 
 } // namespace
 
@@ -111,11 +70,6 @@ Message RollRegistration::notSavedMessage()
                        QStringLiteral("Could not be saved. Please try again.     "));
 }
 
-QString RollRegistration::cell(int column) const
-{
-    return m_board.SS->cellText(m_state.SelectedOrderSlot, column).trimmed();
-}
-
 int RollRegistration::selectedInspectionRoom() const
 {
     for (int i = 1; i <= 3; ++i) {
@@ -128,11 +82,12 @@ int RollRegistration::selectedInspectionRoom() const
 RollRow RollRegistration::rollRow(const QString& lot, const QString& storedWeight,
                                   const QString& measuredWeight) const
 {
+    const OrderRow order = m_board.selectedOrder();
     RollRow r;
-    r.jobDate = cell(sscol::JobDate);
-    r.machineCode = cell(sscol::MachineCode);
-    r.orderSerial = cell(sscol::OrderSerial);
-    r.shiftCode = cell(sscol::ShiftCode);
+    r.jobDate = order.jobDate();
+    r.machineCode = order.machineCode();
+    r.orderSerial = order.orderSerial();
+    r.shiftCode = order.shiftCode();
     r.rollNumber = m_entry.LBLROLL_NO->caption().trimmed();
     r.lotNumber = lot;
     r.rpm = m_entry.LBLRPM->caption().trimmed();
@@ -140,7 +95,7 @@ RollRow RollRegistration::rollRow(const QString& lot, const QString& storedWeigh
     r.storedWeight = storedWeight;
     r.measuredWeight = measuredWeight;
     r.inspectionRoom = selectedInspectionRoom();
-    r.workerCode = cell(sscol::WorkerCode);
+    r.workerCode = order.workerCode();
     r.passCompany = m_entry.LBLPASS_COM->caption().trimmed();
     return r;
 }
@@ -162,13 +117,14 @@ void RollRegistration::BTNSAVE_Click()
 
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 0;
-        OpenTransaction transaction(m_db);
+        TransactionGuard transaction(m_db);
 
-        m_label.WS_NAME = cell(sscol::WorkSheetName);
+        const OrderRow order = m_board.selectedOrder();
+        m_label.WS_NAME = order.workSheetName();
         m_label.LOT_NO = lot;
         m_label.PASS_COM = m_entry.LBLPASS_COM->caption().trimmed();
         const QString measured = w->text();
-        const QString stored = sbCalcWeight(*w, cell(sscol::CustomerCode)).text();
+        const QString stored = sbCalcWeight(*w, order.customerCode()).text();
         const RollRow row = rollRow(lot, stored, measured);
 
         // A roll without a number (it could not be worked out when the order
@@ -193,11 +149,11 @@ void RollRegistration::BTNSAVE_Click()
         // a stored roll, which can be reprinted.
         m_label.JOB_DATE = row.jobDate;
         m_label.ROLL_NUM = row.rollNumber;
-        m_label.STYLE_NO = cell(sscol::StyleNo);
-        m_label.SNAME = cell(sscol::CustomerName);
+        m_label.STYLE_NO = order.styleNo();
+        m_label.SNAME = order.customerName();
         m_label.LOT_NO = lot;
         m_label.PASS_COM = row.passCompany;
-        m_label.GUBUN_NAME = cell(sscol::ComboName);
+        m_label.GUBUN_NAME = order.comboName();
         m_label.WEIGHT = stored;
         if (m_hooks.showLabelWindow)
             m_hooks.showLabelWindow();

@@ -50,13 +50,12 @@ public:
     static Message notSavedMessage();
 
 private:
-    // The roll row from the entry panel and the order's row of SS.
+    // The roll row from the entry panel and the selected order's row.
     RollRow rollRow(const QString& lot, const QString& storedWeight, const QString& measuredWeight) const;
     // Inserts the row in its own transaction; false (rolled back) when the
     // statement is invalid, rejected or can't be committed.
     bool storeRoll(const RollRow& row);
     int selectedInspectionRoom() const;
-    QString cell(int column) const;
     void showHome();
 
     ShellView& m_shell;

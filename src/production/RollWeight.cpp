@@ -73,7 +73,7 @@ DecimalWeight sbCalcWeight(const DecimalWeight& w, const QString& customerCode)
     // v = num / 10^scale
     qint64 num = w.units;
     int scale = w.scale;
-    if (customerCode == QLatin1String("0002")) {
+    if (customerCode == WeightRaisedCustomer) {
         num *= 1005;
         scale += 3;
     }

@@ -27,8 +27,11 @@ std::optional<DecimalWeight> parseScaleReading(const QString& caption);
 // included.
 bool weightInSavableRange(const DecimalWeight& w);
 
+// The customer whose stored weights are raised by half a percent.
+inline const QString WeightRaisedCustomer = QStringLiteral("0002");
+
 // The stored weight of a roll, computed exactly in decimal: v = w, or w x
-// 1.005 for customer "0002"; result = floor((v + 0.09) x 10) / 10. It raises
+// 1.005 for WeightRaisedCustomer; result = floor((v + 0.09) x 10) / 10. It raises
 // every weight whose hundredths are 1 or more to the next tenth and keeps a
 // weight whose hundredths are 0 (12.31 -> 12.4, 12.30 -> 12.3). Binary
 // floating point would break that for common weights (16.21 -> 16.2) and

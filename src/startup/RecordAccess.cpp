@@ -4,7 +4,7 @@ namespace knit {
 
 RecordAccess::~RecordAccess()
 {
-    if (m_transactionDepth > 0 && m_connection) {
+    if (m_inTransaction && m_connection) {
         QString ignored;
         m_connection->rollback(&ignored);
     }
@@ -109,39 +109,42 @@ bool RecordAccess::Execute(const Statement& statement)
     return Execute(statement.sql());
 }
 
+void RecordAccess::fail(const QString& error)
+{
+    m_lastError = error;
+    throw DataAccessError(error);
+}
+
 void RecordAccess::BeginTrans()
 {
-    if (m_transactionDepth == 0) {
-        QString error;
-        if (!connection().begin(&error))
-            throw DataAccessError(error);
-    }
-    ++m_transactionDepth;
+    QString error;
+    if (!connection().begin(&error))
+        fail(error);
+    m_inTransaction = true;
 }
 
 void RecordAccess::CommitTrans()
 {
-    if (m_transactionDepth == 0)
+    if (!m_inTransaction)
         return;
-    if (--m_transactionDepth > 0)
-        return;
+    m_inTransaction = false;
     QString error;
     if (!connection().commit(&error)) {
         // A commit that fails must not leave the transaction open.
         QString ignored;
         connection().rollback(&ignored);
-        throw DataAccessError(error);
+        fail(error);
     }
 }
 
 void RecordAccess::RollbackTrans()
 {
-    if (m_transactionDepth == 0)
+    if (!m_inTransaction)
         return;
-    m_transactionDepth = 0;
+    m_inTransaction = false;
     QString error;
     if (!connection().rollback(&error))
-        throw DataAccessError(error);
+        fail(error);
 }
 
 } // namespace knit

@@ -25,9 +25,12 @@ private:
 // text is kept for lastError(). Reading a column that the result does not
 // have throws DataAccessError, which reaches the caller's error trap.
 //
-// Transactions belong to the connection. An instance that began a
-// transaction and goes away without committing rolls it back, so an
-// exception between BeginTrans and CommitTrans cannot leave it open.
+// Transactions belong to the connection and do not nest: a BeginTrans while
+// the connection has a transaction open (from this instance or another one)
+// is refused. An instance that began a transaction and goes away without
+// committing rolls it back, so an exception between BeginTrans and
+// CommitTrans cannot leave it open. Changes use TransactionGuard, which
+// pairs these calls for one scope.
 class RecordAccess {
 public:
     RecordAccess() = default;
@@ -53,22 +56,26 @@ public:
     bool Execute(const QString& sql);
     bool Execute(const Statement& statement);
 
+    // A refused or failed begin throws DataAccessError (text also in lastError()).
     void BeginTrans();
-    // With no open transaction it succeeds and changes nothing.
+    // Without a transaction of this instance it succeeds and changes nothing.
+    // A commit that fails is rolled back and throws DataAccessError.
     void CommitTrans();
     void RollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
 
     const QString& lastError() const { return m_lastError; }
     int columnCount() const { return static_cast<int>(m_result.columns.size()); }
 
 private:
     db::DbConnection& connection();
+    [[noreturn]] void fail(const QString& error);
 
     std::shared_ptr<db::DbConnection> m_connection;
     db::ResultSet m_result;
     int m_row = 0;
     bool m_open = false;
-    int m_transactionDepth = 0;
+    bool m_inTransaction = false;
     QString m_lastError;
 };
 

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "SettingsCodec.h"
+#include "platform/SystemDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,16 +56,7 @@ constexpr ItemSlice ItemSlices[] = {
 
 QString fnSystemDir()
 {
-#ifdef Q_OS_WIN
-    wchar_t buffer[MAX_PATH + 1] = {};
-    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH)
-        return {};
-    return QString::fromWCharArray(buffer, static_cast<int>(length));
-#else
-    const QString configured = qEnvironmentVariable("KNITFLOOR_SYSTEM_DIR");
-    return configured.isEmpty() ? QStringLiteral("/etc/knitfloor") : configured;
-#endif
+    return systemDirectory();
 }
 
 QString settingsFilePath()

@@ -3,6 +3,7 @@
 #include "platform/ErrorTrap.h"
 #include "platform/NetworkAddress.h"
 #include "production/OrderSelection.h"
+#include "startup/SettingsStore.h"
 #include "production/RollRegistration.h"
 #include "production/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
@@ -20,7 +21,7 @@ namespace knit {
 
 QString FrmFac::defaultExitCode()
 {
-    return QStringLiteral("3817");
+    return QString::fromLatin1(DefaultExitCode);
 }
 
 FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& messages, TickSource& ticks,

@@ -7,14 +7,14 @@
 //       Db, knit::orderBoardStatement(LBLDATE->text(), LBLDN->text(), state.SectionCode, machineTag));
 //   if (!board.ok)              { messages.show(knit::serverErrorMessage()); return; }
 //   if (board.rows.empty())     { messages.show(knit::noScheduleMessage()); return; }
-//   SS row count = board.rows.size();
-//   for i = 1..n: if i <= 5 fill panel i from knit::orderPanelFor(board.rows[i-1], n) (OrderPanelModel.h);
-//                 SS row i, columns 1..38 = board.rows[i-1][0..37].
+//   orders.setRows(...board.rows as OrderRow...);   // SS mirrors the model (OrderRows.h)
+//   for i = 1..min(5, n): fill panel i from knit::orderPanelFor(orders.at(i), n) (OrderPanelModel.h).
 // Row texts are the result columns 1..38 at indexes 0..37.
 
 #include "platform/MessageService.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
+#include "terminal/OrderRows.h"
 
 #include <QStringList>
 
@@ -22,7 +22,7 @@
 
 namespace knit {
 
-inline constexpr int OrderBoardColumnCount = 38;
+inline constexpr int OrderBoardColumnCount = ordercol::Count;
 
 // The board statement for the working date (caption of LBLDATE, trimmed
 // here), the shift (caption of LBLDN), the section (SectionCode) and the
@@ -40,7 +40,7 @@ struct OrderBoardResult {
     std::vector<QStringList> rows;  // every row, OrderBoardColumnCount texts each
 };
 
-// Runs the statement on db and reads every row. A result with fewer than 38
+// Runs the statement on db and reads every row. A result with fewer than the board's
 // columns throws DataAccessError (the general error box).
 OrderBoardResult readOrderBoard(RecordAccess& db, const Statement& statement);
 

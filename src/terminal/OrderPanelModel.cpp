@@ -6,15 +6,7 @@ namespace knit {
 
 namespace {
 
-// Result columns (1-based) that a panel reads.
-constexpr int ColFabric = 2;
-constexpr int ColOrderKg = 3;
-constexpr int ColLot = 4;
-constexpr int ColWeight = 5;
-constexpr int ColWorker = 28;
-constexpr int ColTitle = 32;
-constexpr int ColNote = 33;
-constexpr int RowColumns = 38;
+using namespace ordercol;
 
 const QString LotPrefix = QStringLiteral("\r\n     LOT NO : ");
 const QString NoteSeparator = QStringLiteral("   ");
@@ -73,37 +65,25 @@ int orderCaptionPoints(qsizetype length)
     return 12;
 }
 
-double columnNumber(const QStringList& row, int n)
-{
-    const QString text = column(row, n).trimmed();
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw OrderRowError(QStringLiteral("Type mismatch: column %1 (\"%2\") is not a number.").arg(n).arg(column(row, n)));
-    return v;
-}
-
 OrderPanel orderPanelFor(const QStringList& row, int rowCount)
 {
-    if (row.size() < RowColumns)
-        throw OrderRowError(QStringLiteral("An order row has %1 columns instead of %2.").arg(row.size()).arg(RowColumns));
+    if (row.size() < ordercol::Count)
+        throw OrderRowError(QStringLiteral("An order row has %1 columns instead of %2.").arg(row.size()).arg(ordercol::Count));
 
-    const double title = columnNumber(row, ColTitle);
-    const qint64 target = hundredths(columnNumber(row, ColOrderKg));
-    const qint64 made = hundredths(columnNumber(row, ColWeight));
+    const bool overProduced = orderOverProduced(row);
+    const qint64 target = hundredths(columnNumber(row, OrderedKg));
+    const qint64 made = hundredths(columnNumber(row, ProducedKg));
     // Missing weight from the two values as read, rounded once for display.
-    const qint64 missing = hundredths(columnNumber(row, ColOrderKg) - columnNumber(row, ColWeight));
+    const qint64 missing = hundredths(columnNumber(row, OrderedKg) - columnNumber(row, ProducedKg));
 
     OrderPanel p;
-    p.orderColour = title > 0 ? ordercolors::Marked : ordercolors::Normal;
+    p.orderColour = overProduced ? ordercolors::Marked : ordercolors::Normal;
 
-    p.orderCaption = column(row, ColFabric) + LotPrefix + column(row, ColLot);
+    p.orderCaption = column(row, FabricName) + LotPrefix + column(row, LotNo);
     p.orderFontPoints = orderCaptionPoints(p.orderCaption.size());
-    p.orderCaption += NoteSeparator + column(row, ColNote);
+    p.orderCaption += NoteSeparator + column(row, RemainingNote);
 
-    p.worker = column(row, ColWorker).trimmed();
+    p.worker = column(row, WorkerName).trimmed();
 
     // Zero and negative weights are greyed as shown, so "0.00" is always grey.
     p.targets = centsText(target);

@@ -15,11 +15,11 @@
 // panel before touching any widget keeps the panels already filled intact.
 
 #include "platform/VbColor.h"
+#include "terminal/OrderRows.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
 
 namespace knit {
 
@@ -30,12 +30,6 @@ inline constexpr VbColor Grey{0x808080};      // an ordered or produced weight o
 inline constexpr VbColor MissingOpen{0xC0};   // weight still to make
 inline constexpr VbColor MissingDone{0x80FF}; // weight reached or passed
 } // namespace ordercolors
-
-// A board row that cannot be shown (a column that is no number, too few columns).
-class OrderRowError : public std::runtime_error {
-public:
-    explicit OrderRowError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
 
 struct OrderPanel {
     bool endVisible = false;
@@ -55,6 +49,7 @@ struct OrderPanel {
 // The panel for one row (result columns 1..38 at indexes 0..37) of a board
 // of rowCount rows.
 OrderPanel orderPanelFor(const QStringList& row, int rowCount);
+inline OrderPanel orderPanelFor(const OrderRow& row, int rowCount) { return orderPanelFor(row.texts(), rowCount); }
 
 // Font size of an order caption (fabric + CR LF + lot part) by its length.
 int orderCaptionPoints(qsizetype length);
@@ -62,10 +57,5 @@ int orderCaptionPoints(qsizetype length);
 // A number in the "0.00" format: two decimals, halves rounded away from zero,
 // rounded on the value's shortest decimal form (so 1.005 gives "1.01").
 QString formatTwoDecimals(double value);
-
-// A result text read as a number (a point as decimal mark). NULL (the empty
-// text) counts as 0; anything else that is no number throws OrderRowError
-// naming the column (1-based).
-double columnNumber(const QStringList& row, int column);
 
 } // namespace knit

@@ -12,6 +12,8 @@
 //   M01 order 2: customer 0002, [ST-200] 40/1 인터록 - NAVY, lot L-12 of
 //                동일염색, 150 kg, RPM 26
 //   M02 order 1: customer 0001, like M01's first
+#include "support/FailingConnection.h"
+#include "support/FixtureStore.h"
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
@@ -70,47 +72,7 @@ INSERT INTO MK_DAY_ORDER (MACH_CODE, ORDER_DATE, DAY_GUBUN, ORD_SERL, COM_CODE, 
 )SQL");
 }
 
-// The store, with statements and commits that can be made to fail.
-class FailingConnection final : public knit::db::DbConnection {
-public:
-    explicit FailingConnection(std::shared_ptr<knit::db::DbConnection> inner) : m_inner(std::move(inner)) {}
-
-    // Queries holding this text fail as a lost connection would.
-    void failQueriesWith(const QString& fragment) { m_failQuery = fragment; }
-    void failCommits(bool fail) { m_failCommit = fail; }
-
-    bool query(const QString& sql, knit::db::ResultSet& out, QString* error) override
-    {
-        if (!m_failQuery.isEmpty() && sql.contains(m_failQuery)) {
-            *error = QStringLiteral("connection lost");
-            return false;
-        }
-        return m_inner->query(sql, out, error);
-    }
-    bool execute(const QString& sql, QString* error) override
-    {
-        executed.push_back(sql);
-        return m_inner->execute(sql, error);
-    }
-    bool begin(QString* error) override { return m_inner->begin(error); }
-    bool commit(QString* error) override
-    {
-        if (m_failCommit) {
-            *error = QStringLiteral("connection lost during commit");
-            return false;
-        }
-        return m_inner->commit(error);
-    }
-    bool rollback(QString* error) override { return m_inner->rollback(error); }
-    QString description() const override { return m_inner->description(); }
-
-    std::vector<QString> executed;
-
-private:
-    std::shared_ptr<knit::db::DbConnection> m_inner;
-    QString m_failQuery;
-    bool m_failCommit = false;
-};
+using storetest::FailingConnection;
 
 inline QColor vb(quint32 bbggrr)
 {
@@ -131,15 +93,12 @@ class EntryTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        storePath = dir.filePath(QStringLiteral("fixture.db"));
-        knit::db::createEmbeddedStore(storePath);
-        clock = std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)));
-        auto store = knit::db::openEmbeddedStore(storePath, clock);
         QString error;
-        ASSERT_TRUE(store->execute(fixtureMill() + extraSeed(), &error)) << error.toStdString();
-        connection = std::make_shared<FailingConnection>(store);
-        other.SetConnection(knit::db::openEmbeddedStore(storePath, clock));
+        ASSERT_TRUE(store.build(fixtureMill() + extraSeed(), &error)) << error.toStdString();
+        storePath = store.path;
+        clock = store.clock;
+        connection = std::make_shared<FailingConnection>(store.connection);
+        other.SetConnection(store.openAnother());
 
         frm = std::make_unique<knit::FrmFac>(connection, messages, ticks);
         frm->setQuit([](int) {});
@@ -212,7 +171,8 @@ protected:
     }
     int rollCount() { return committedRow(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")).value(0).toInt(); }
 
-    QTemporaryDir dir;
+    storetest::FixtureStore store;
+    QTemporaryDir dir; // for the files a test writes beside the store
     QString storePath;
     std::shared_ptr<knit::ManualClock> clock;
     std::shared_ptr<FailingConnection> connection;

@@ -3,6 +3,7 @@
 #include "Prng.h"
 #include "SqliteWriter.h"
 #include "platform/db/EmbeddedStore.h"
+#include "production/RollWeight.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,15 +146,11 @@ QString stamp(const QDate& d, int minutes)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// The stored weight of a roll from the measured one, in whole hundredths:
-// raised by half a percent for customer "0002", then brought up to the next
-// tenth unless the hundredths are 0. Returns tenths of a kilogram.
+// The stored weight of a roll from the measured one (whole hundredths), by
+// the terminal's own rule. Returns tenths of a kilogram.
 int storedTenths(int measuredHundredths, const QString& customer)
 {
-    std::int64_t thousandths = std::int64_t(measuredHundredths) * 10;
-    if (customer == QLatin1String("0002"))
-        thousandths = thousandths * 1005 / 1000;
-    return static_cast<int>((thousandths + 90) / 100);
+    return static_cast<int>(knit::sbCalcWeight(knit::DecimalWeight{measuredHundredths, 2}, customer).units);
 }
 
 double roundTo(double value, double step) { return std::round(value / step) * step; }

@@ -34,7 +34,8 @@ int main(int argc, char** argv)
                                       QStringLiteral("name"));
     const QCommandLineOption exitCode(QStringLiteral("exit-code"),
                                       QStringLiteral("Code that ends the terminal from its exit panel "
-                                                     "(capital letters, digits, - . ,); default 3817."),
+                                                     "(capital letters, digits, - . ,); default %1.")
+                                          .arg(QString::fromLatin1(knit::DefaultExitCode)),
                                       QStringLiteral("code"));
     const QCommandLineOption output(QStringLiteral("output"),
                                     QStringLiteral("File to write; default %1.").arg(knit::settingsFilePath()),

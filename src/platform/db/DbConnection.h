@@ -27,6 +27,14 @@ private:
     QString m_message;
 };
 
+// Why a begin is refused while the connection already has a transaction.
+// Transactions do not nest on any backend: a second begin is refused, so an
+// inner rollback can never be followed by an outer commit that reports success.
+inline QString nestedTransactionRefused()
+{
+    return QStringLiteral("A transaction is already open on this connection.");
+}
+
 // One open database connection. The data access classes are its only users.
 // A statement the database rejects gives false and a message in *error; it
 // never throws. Implementations: the embedded store and SQL Server over ODBC.
@@ -37,7 +45,9 @@ public:
     virtual bool query(const QString& sql, ResultSet& out, QString* error) = 0;
     virtual bool execute(const QString& sql, QString* error) = 0;
 
+    // Refused (false, nestedTransactionRefused()) while a transaction is open.
     virtual bool begin(QString* error) = 0;
+    // Without an open transaction commit and rollback succeed and change nothing.
     virtual bool commit(QString* error) = 0;
     virtual bool rollback(QString* error) = 0;
 

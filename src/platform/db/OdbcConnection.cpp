@@ -318,7 +318,7 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
 bool OdbcConnection::begin(QString* error)
 {
     if (m_inTransaction) {
-        setError(error, QStringLiteral("A transaction is already open on this connection."));
+        setError(error, nestedTransactionRefused());
         return false;
     }
     const SQLRETURN rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT,

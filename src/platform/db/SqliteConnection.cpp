@@ -238,36 +238,41 @@ bool SqliteConnection::control(const char* sql, QString* error)
 
 bool SqliteConnection::begin(QString* error)
 {
-    if (m_transactionDepth == 0 || sqlite3_get_autocommit(m_db.get())) {
-        // A deferred begin takes the write lock with the first change, so a
-        // store locked by another program fails that change after the busy
-        // timeout, and the caller rolls back as for any rejected statement.
-        if (!control("BEGIN", error))
-            return false;
-        m_transactionDepth = 0;
+    // Also refused when SQLite already ended the open transaction after a
+    // severe error: its owner has yet to learn that from its commit.
+    if (m_inTransaction) {
+        *error = nestedTransactionRefused();
+        return false;
     }
-    ++m_transactionDepth;
+    // A deferred begin takes the write lock with the first change, so a
+    // store locked by another program fails that change after the busy
+    // timeout, and the caller rolls back as for any rejected statement.
+    if (!control("BEGIN", error))
+        return false;
+    m_inTransaction = true;
     return true;
 }
 
 bool SqliteConnection::commit(QString* error)
 {
-    if (m_transactionDepth == 0)
-        return true;
-    if (--m_transactionDepth > 0)
+    if (!m_inTransaction)
         return true;
     if (sqlite3_get_autocommit(m_db.get())) {
         // SQLite ended the transaction itself after a severe error (a full
         // disk, an I/O error): its changes are gone, which is no success.
+        m_inTransaction = false;
         *error = QStringLiteral("The transaction was rolled back by the embedded store after an error.");
         return false;
     }
-    return control("COMMIT", error);
+    if (!control("COMMIT", error))
+        return false; // still open: the caller rolls back
+    m_inTransaction = false;
+    return true;
 }
 
 bool SqliteConnection::rollback(QString* error)
 {
-    m_transactionDepth = 0;
+    m_inTransaction = false;
     if (sqlite3_get_autocommit(m_db.get()))
         return true;
     return control("ROLLBACK", error);

@@ -68,7 +68,7 @@ private:
     // Whole texts that are one statement, by their SQLite text.
     LruCache<QByteArray, StatementHandle> m_statements{48};
     std::optional<QHash<QString, QString>> m_procedureFiles; // upper-case name -> resource path
-    int m_transactionDepth = 0;
+    bool m_inTransaction = false;
 };
 
 } // namespace knit::db

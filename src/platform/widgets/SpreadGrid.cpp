@@ -1,5 +1,7 @@
 #include "SpreadGrid.h"
 
+#include <QAbstractItemModel>
+
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -50,6 +52,52 @@ void SpreadGrid::setRowTexts(int row, const QStringList& values)
 {
     for (int c = 0; c < values.size(); ++c)
         setCellText(row, c + 1, values[c]);
+}
+
+void SpreadGrid::mirror(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    m_model = model;
+    if (!model)
+        return;
+    const auto refillAll = [this] { refill(); };
+    m_modelConnections = {
+        connect(model, &QAbstractItemModel::modelReset, this, refillAll),
+        connect(model, &QAbstractItemModel::layoutChanged, this, refillAll),
+        connect(model, &QAbstractItemModel::rowsInserted, this, refillAll),
+        connect(model, &QAbstractItemModel::rowsRemoved, this, refillAll),
+        connect(model, &QAbstractItemModel::columnsInserted, this, refillAll),
+        connect(model, &QAbstractItemModel::columnsRemoved, this, refillAll),
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    refresh(topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column());
+                }),
+    };
+    refill();
+}
+
+void SpreadGrid::refill()
+{
+    if (!m_model)
+        return;
+    setMaxCols(m_model->columnCount());
+    setMaxRows(m_model->rowCount());
+    refresh(0, rowCount() - 1, 0, columnCount() - 1);
+}
+
+void SpreadGrid::refresh(int firstRow, int lastRow, int firstCol, int lastCol)
+{
+    if (!m_model)
+        return;
+    // No painting while many cells change; the earlier state afterwards.
+    const bool wasOn = redraw();
+    setRedraw(false);
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstCol; c <= lastCol; ++c)
+            setCellText(r + 1, c + 1, m_model->index(r, c).data(Qt::DisplayRole).toString());
+    setRedraw(wasOn);
 }
 
 void SpreadGrid::setHeaderText(int col, const QString& text)

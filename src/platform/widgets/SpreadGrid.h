@@ -2,7 +2,10 @@
 
 #include "TwipLayout.h"
 
+#include <QPointer>
 #include <QTableWidget>
+
+class QAbstractItemModel;
 
 namespace knit::ui {
 
@@ -25,6 +28,12 @@ public:
     void setCellText(int row, int col, const QString& text);
     // One whole row at once: values[0] goes to column 1.
     void setRowTexts(int row, const QStringList& values);
+
+    // Makes the grid a view of a table model: it takes the model's size and
+    // display texts now and follows every change (reset, rows inserted or
+    // removed, changed cells). Screens then write the model, not the cells.
+    // nullptr detaches; a model destroyed first detaches itself.
+    void mirror(QAbstractItemModel* model);
 
     void setHeaderText(int col, const QString& text);
     QString headerText(int col) const;
@@ -54,6 +63,11 @@ signals:
 
 private:
     void applyColumnWidths();
+    void refill();
+    void refresh(int firstRow, int lastRow, int firstCol, int lastCol);
+
+    QPointer<QAbstractItemModel> m_model;
+    std::vector<QMetaObject::Connection> m_modelConnections;
 
     ScaledFont m_font;
     std::vector<int> m_widthTwips; // 0 = default

@@ -8,6 +8,8 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <algorithm>
+
 namespace knit {
 
 namespace {
@@ -68,8 +70,7 @@ OrderBoard::OrderBoard(ShellView& shell, FormState& state, RecordAccess& db, Mes
 
     SS = new ui::SpreadGrid(shell.SP3);
     SS->setObjectName(QStringLiteral("SS"));
-    SS->setMaxCols(GridColumns);
-    SS->setMaxRows(0);
+    SS->mirror(&m_orders);
     l->place(SS, 60, 60, 4000, 2000);
     SS->hide();
 }
@@ -172,35 +173,29 @@ void OrderBoard::sbOrderBoard(const QString& machineCode)
             return;
         }
         const int n = int(board.rows.size());
-        SS->setRedraw(false);
-        SS->setMaxRows(n);
-        // Re-enables painting however the loop ends.
-        struct RedrawOn {
-            ui::SpreadGrid* grid;
-            ~RedrawOn() { grid->setRedraw(true); }
-        } redrawOn{SS};
-        for (int i = 1; i <= n; ++i) {
-            const QStringList& row = board.rows[size_t(i - 1)];
-            if (i <= PanelCount) {
-                const OrderPanel p = orderPanelFor(row, n);
-                const OrderPanelView& v = m_panels[size_t(i - 1)];
-                v.BTNEND->setVisible(p.endVisible);
-                v.BTNEND->setBackColor(p.endColour.toQColor());
-                v.BTNORD->setBackColor(p.orderColour.toQColor());
-                v.BTNORD->setFontSize(p.orderFontPoints);
-                v.BTNORD->setCaption(p.orderCaption);
-                v.SPORD->show();
-                v.LBLORD_WORKER->setCaption(p.worker);
-                v.LBLORD_WORKER1->setCaption(p.worker);
-                placeWorker(v);
-                v.LBLORD_TARGETS->setCaption(p.targets);
-                v.LBLORD_TARGETS->setForeColor(p.targetsColour.toQColor());
-                v.LBLORD_MAKE->setCaption(p.made);
-                v.LBLORD_MAKE->setForeColor(p.madeColour.toQColor());
-                v.LBLMI->setCaption(p.missing);
-                v.LBLMI->setForeColor(p.missingColour.toQColor());
-            }
-            SS->setRowTexts(i, row.mid(0, GridColumns));
+        std::vector<OrderRow> rows;
+        rows.reserve(board.rows.size());
+        for (const QStringList& row : board.rows)
+            rows.emplace_back(row);
+        m_orders.setRows(std::move(rows));
+        for (int i = 1; i <= std::min(n, PanelCount); ++i) {
+            const OrderPanel p = orderPanelFor(m_orders.at(i), n);
+            const OrderPanelView& v = m_panels[size_t(i - 1)];
+            v.BTNEND->setVisible(p.endVisible);
+            v.BTNEND->setBackColor(p.endColour.toQColor());
+            v.BTNORD->setBackColor(p.orderColour.toQColor());
+            v.BTNORD->setFontSize(p.orderFontPoints);
+            v.BTNORD->setCaption(p.orderCaption);
+            v.SPORD->show();
+            v.LBLORD_WORKER->setCaption(p.worker);
+            v.LBLORD_WORKER1->setCaption(p.worker);
+            placeWorker(v);
+            v.LBLORD_TARGETS->setCaption(p.targets);
+            v.LBLORD_TARGETS->setForeColor(p.targetsColour.toQColor());
+            v.LBLORD_MAKE->setCaption(p.made);
+            v.LBLORD_MAKE->setForeColor(p.madeColour.toQColor());
+            v.LBLMI->setCaption(p.missing);
+            v.LBLMI->setForeColor(p.missingColour.toQColor());
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/widgets/TouchLabel.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
+#include "terminal/OrderRows.h"
 
 #include <array>
 
@@ -16,11 +17,12 @@ class ShellView;
 
 // The machine order board on SP3: five order panels SPORD(1..5), the list
 // buttons BTNSBEFORE and BTNSNOW, Command2 (back home) and the hidden order
-// grid SS, which holds every row of the board statement (38 columns).
+// grid SS. The board statement's rows live in the model orders(); SS is a
+// view of it (every row, all its columns) and the panels show rows 1..5.
 class OrderBoard {
 public:
     static constexpr int PanelCount = 5;
-    static constexpr int GridColumns = 38;
+    static constexpr int GridColumns = ordercol::Count;
     // Top of the worker label for a name on two lines, and on one line
     // (lowered to the middle of the row).
     static constexpr int WorkerTopTwoLines = 690;
@@ -44,6 +46,13 @@ public:
     // Order panel k (1..5).
     const OrderPanelView& panel(int k) const { return m_panels.at(size_t(k - 1)); }
     ui::SpreadGrid* SS;
+
+    // The board's rows (1-based, row k behind panel k); SS mirrors them.
+    OrderRows& orders() { return m_orders; }
+    const OrderRows& orders() const { return m_orders; }
+    // The order chosen last (FormState::SelectedOrderSlot); an empty row
+    // when none is.
+    const OrderRow& selectedOrder() const { return m_orders.at(m_state.SelectedOrderSlot); }
     ui::PictureButton* BTNSBEFORE;
     ui::PictureButton* BTNSNOW;
     ui::PictureButton* Command2;
@@ -62,6 +71,7 @@ private:
     RecordAccess& m_db;
     MessageService& m_messages;
     std::array<OrderPanelView, PanelCount> m_panels{};
+    OrderRows m_orders;
 };
 
 } // namespace knit
