@@ -4,8 +4,10 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
 #include "platform/widgets/TouchLabel.h"
+#include "platform/ScreenCover.h"
 #include "platform/widgets/TwipLayout.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -159,3 +161,21 @@ TEST(PictureButton, KeepsCaptionTagAndColours)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- whole screen
+
+TEST(ScreenCover, WindowTakesTheScreenAndFollowsItsResolution)
+{
+    QWidget window;
+    auto* cover = new knit::ScreenCover(&window);
+    cover->show();
+    QScreen* screen = window.screen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(window.geometry(), screen->geometry());
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+
+    // What the X server reports when the resolution changes.
+    const QRect changed(0, 0, 1920, 1080);
+    emit screen->geometryChanged(changed);
+    EXPECT_EQ(window.geometry(), changed);
+}

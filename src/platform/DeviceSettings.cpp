@@ -29,6 +29,12 @@ QString DeviceSettings::defaultLabelFolder()
         .filePath(QStringLiteral("knitfloor-labels"));
 }
 
+QString DeviceSettings::defaultJournalFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("knitfloor/journal"));
+}
+
 QString DeviceSettings::systemDirectory()
 {
     return knit::systemDirectory();
@@ -71,9 +77,15 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
                  qPrintable(ini.value(QStringLiteral("label/output")).toString()));
     s.labelPrinter = ini.value(QStringLiteral("label/printer")).toString().trimmed();
 
+    const QDir iniDir = QFileInfo(iniPath).absoluteDir();
     const QString folder = ini.value(QStringLiteral("label/folder")).toString().trimmed();
     if (!folder.isEmpty())
-        s.labelFolder = QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(folder));
+        s.labelFolder = QDir::cleanPath(iniDir.absoluteFilePath(folder));
+
+    s.hidePointer = ini.value(QStringLiteral("screen/hide_pointer"), false).toBool();
+    const QString journal = ini.value(QStringLiteral("journal/folder")).toString().trimmed();
+    if (!journal.isEmpty())
+        s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(journal));
     return s;
 }
 

@@ -20,6 +20,10 @@ enum class LabelOutput {
 //   output=default           ; default | printer | pdf | png
 //   printer=Label printer 1  ; for output=printer
 //   folder=labels            ; for pdf and png; relative to the ini file's folder
+//   [screen]
+//   hide_pointer=false       ; true on touch-only PCs: no mouse pointer over the terminal
+//   [journal]
+//   folder=                  ; where the journal of changes goes; relative to the ini file's folder
 //
 // A missing file or key gives the defaults, so a terminal without the file
 // behaves as one wired the usual way.
@@ -28,9 +32,14 @@ struct DeviceSettings {
     LabelOutput labelOutput = LabelOutput::DefaultPrinter;
     QString labelPrinter;
     QString labelFolder = defaultLabelFolder();
+    bool hidePointer = false;
+    QString journalFolder = defaultJournalFolder();
 
     static QString defaultScalePort();
     static QString defaultLabelFolder();
+    // The program's data folder: ~/.local/share/knitfloor/journal on Linux,
+    // %LOCALAPPDATA%/knitfloor/journal on Windows.
+    static QString defaultJournalFolder();
 
     // The system directory: the Windows system directory there; elsewhere the
     // folder named by KNITFLOOR_SYSTEM_DIR, or /etc/knitfloor.

@@ -294,6 +294,13 @@ void DeviceLabelPrinter::print()
         printToPrinter();
 }
 
+QString DeviceLabelPrinter::lastOutput() const
+{
+    const bool toFile =
+        m_settings.labelOutput == LabelOutput::PdfFolder || m_settings.labelOutput == LabelOutput::PngFolder;
+    return toFile ? m_lastFile : m_printerName;
+}
+
 void DeviceLabelPrinter::printToPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(m_printerName);

@@ -56,6 +56,8 @@ public:
     virtual void begin() = 0;
     // Lays out the label from the nine texts and sends it to the output.
     virtual void print() = 0;
+    // Where the last label went (printer name or file), for the journal.
+    virtual QString lastOutput() const { return QString(); }
 };
 
 // Prints to what knitfloor.ini names: the default printer, a named printer,
@@ -70,6 +72,7 @@ public:
 
     // The file the last label went to (folder outputs only).
     QString lastFile() const { return m_lastFile; }
+    QString lastOutput() const override;
 
     // Resolution of the PDF and PNG labels: that of a 300 dpi label printer.
     static constexpr int FileDpi = 300;

@@ -80,7 +80,9 @@ ScaleLink& attachRollEntryDevices(FrmFac& frm, RollEntryDevices devices)
         QPointer<FRMPRT> label =
             new FRMPRT(window->labelRecord(), owner->printer(), owner->wait(), window->messages(), window);
         label->exec();
+        const LabelOutcome outcome = label ? label->outcome() : LabelOutcome{};
         delete label.data();
+        return outcome;
     });
     return scale;
 }

@@ -155,6 +155,8 @@ void RollRegistration::BTNSAVE_Click()
         m_label.PASS_COM = row.passCompany;
         m_label.GUBUN_NAME = order.comboName();
         m_label.WEIGHT = stored;
+        if (m_hooks.rollStored)
+            m_hooks.rollStored(row);
         if (m_hooks.showLabelWindow)
             m_hooks.showLabelWindow();
 

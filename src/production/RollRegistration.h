@@ -30,6 +30,9 @@ public:
         std::function<void()> showLabelWindow;
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
+        // The roll is committed and LabelRecord filled, before its label
+        // prints: for the journal.
+        std::function<void(const RollRow&)> rollStored = {};
     };
 
     // Builds BTNSAVE and BTNCANCEL on the entry panel's SPINS.

@@ -115,18 +115,24 @@ void FRMPRT::Form_Activate()
 void FRMPRT::fnPrintLabel()
 {
     const LabelTexts texts = labelTexts(m_record);
+    m_outcome = LabelOutcome{};
     try {
         for (int i = 0; i < LabelLineCount; ++i)
             m_printer.setText(LabelLine(i), texts[size_t(i)]);
         m_printer.begin();
         m_printer.print();
-    } catch (const PrinterUnavailableError&) {
+        m_outcome.printed = true;
+        m_outcome.output = m_printer.lastOutput();
+    } catch (const PrinterUnavailableError& e) {
+        m_outcome.error = QString::fromUtf8(e.what());
         m_messages.show(noPrinterMessage());
     } catch (const std::exception& e) {
         // Other printer errors lose this label only; the roll is stored and
-        // can be reprinted. Said on the console for whoever looks after it.
+        // stays pending in the journal. Said on the console for whoever looks after it.
+        m_outcome.error = QString::fromUtf8(e.what());
         qWarning("Label for roll %s not printed: %s", qPrintable(m_record.ROLL_NUM), e.what());
     } catch (...) {
+        m_outcome.error = QStringLiteral("unknown printer error");
         qWarning("Label for roll %s not printed", qPrintable(m_record.ROLL_NUM));
     }
 }

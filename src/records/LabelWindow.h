@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LabelOutcome.h"
 #include "LabelRecord.h"
 
 #include <QDialog>
@@ -57,6 +58,8 @@ public:
     // printer is reported to the operator; other printer errors are dropped.
     void fnPrintLabel();
     void fnWait(float seconds);
+    // Whether the label of this showing came out, and where it went.
+    const LabelOutcome& outcome() const { return m_outcome; }
 
     static constexpr float DisplaySeconds = 3.0f;
     static Message noPrinterMessage();
@@ -76,6 +79,7 @@ private:
     QLabel* m_rollLabel = nullptr;
     bool m_startedThisShowing = false;
     bool m_running = false;
+    LabelOutcome m_outcome;
 };
 
 } // namespace knit

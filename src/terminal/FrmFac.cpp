@@ -3,6 +3,9 @@
 #include "platform/ErrorTrap.h"
 #include "platform/NetworkAddress.h"
 #include "production/OrderSelection.h"
+#include "production/RollRowJson.h"
+#include "records/LabelRecordJson.h"
+#include "terminal/PendingLabelOffer.h"
 #include "startup/SettingsStore.h"
 #include "production/RollRegistration.h"
 #include "production/entry/EntryPanel.h"
@@ -16,6 +19,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QTextStream>
+#include <QTimer>
 
 namespace knit {
 
@@ -77,7 +82,10 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         OrderSelection::Hooks{[this] { return m_clock->fnShiftCheck(); }});
     m_registration = std::make_unique<RollRegistration>(
         s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
-        RollRegistration::Hooks{[this] { m_showLabelWindow(); }, [this] { m_machines->resetMachineColours(); }});
+        RollRegistration::Hooks{[this] { printLabel(LabelPath::Registration, m_lastRoll.machine, m_lastRoll.worker); },
+                                [this] { m_machines->resetMachineColours(); },
+                                [this](const RollRow& row) { journalRollStored(row); }});
+    setJournal(nullptr);
 
     connect(s.LBLDATE1, &ui::TouchLabel::clicked, this, [this] { LBLDATE1_Click(); });
 
@@ -110,6 +118,94 @@ void FrmFac::Form_Activate()
         m_idle.activate();
         m_rs232Conn();
         m_state.TerminalIP = m_address();
+    });
+    // Labels left pending (by an earlier run, or by a printer error just
+    // now): asked about once the activation is over.
+    QTimer::singleShot(0, this, [this] { offerPendingLabels(); });
+}
+
+void FrmFac::setJournal(std::shared_ptr<ChangeJournal> journal)
+{
+    m_journal = journal ? std::move(journal) : std::make_shared<NoJournal>();
+    m_pendingOffer = std::make_unique<PendingLabelOffer>(
+        *m_journal, m_messages, [this](const PendingLabel& p) {
+            m_labelRecord = labelRecordFromJson(p.label);
+            m_labelRecord.ROLL_NUM = p.roll;
+            return printLabel(LabelPath::Recovery, p.stamp.machine, p.stamp.worker).printed;
+        });
+}
+
+void FrmFac::journalRollStored(const RollRow& row)
+{
+    m_lastRoll = journalStamp(row.machineCode, row.workerCode);
+    m_journal->append(JournalEntry::rollRegistered(m_lastRoll, row.rollNumber, rollRowToJson(row),
+                                                   labelRecordToJson(m_labelRecord)));
+}
+
+void FrmFac::offerPendingLabels()
+{
+    // The terminal is activated again when the label window closes, before
+    // the label's outcome is journaled: no question while a label prints.
+    if (m_ended || m_printing)
+        return;
+    trapErrors(m_messages, [&] { m_pendingOffer->offer(); });
+}
+
+JournalStamp FrmFac::journalStamp(const QString& machine, const QString& worker)
+{
+    JournalStamp s;
+    try {
+        s.serverTime = m_serverClock.now();
+    } catch (const std::exception&) {
+        // The change is committed; a clock that fails now must not lose its line.
+        s.serverTime = QDateTime::currentDateTime();
+    }
+    if (m_state.TerminalIP.isEmpty())
+        m_state.TerminalIP = m_address();
+    s.terminal = m_state.TerminalIP;
+    s.machine = machine;
+    s.worker = worker;
+    return s;
+}
+
+LabelOutcome FrmFac::printLabel(LabelPath path, const QString& machine, const QString& worker)
+{
+    const QString roll = m_labelRecord.ROLL_NUM;
+    m_printing = true;
+    LabelOutcome outcome;
+    try {
+        outcome = m_showLabelWindow();
+    } catch (...) {
+        m_printing = false;
+        throw;
+    }
+    m_printing = false;
+    const JournalStamp stamp = journalStamp(machine, worker);
+    m_journal->append(outcome.printed ? JournalEntry::labelPrinted(stamp, roll, path, outcome.output)
+                                      : JournalEntry::labelNotPrinted(stamp, roll, path, outcome.error));
+    // A label lost to the printer is offered again as soon as the terminal
+    // is back (a recovery print that failed stays pending for the next start).
+    if (!outcome.printed && path != LabelPath::Recovery)
+        QTimer::singleShot(0, this, [this] { offerPendingLabels(); });
+    return outcome;
+}
+
+Message FrmFac::journalFailureMessage(const QString& error)
+{
+    return {programTitle(),
+            QStringLiteral("작업 기록(저널)을 저장할 수 없습니다. 생산은 계속됩니다.") + QStringLiteral("\r\n\r\n")
+                + QStringLiteral("The change journal cannot be written. Production goes on.")
+                + QStringLiteral("\r\n\r\n") + error,
+            MsgIcon::Exclamation, MsgButtons::Ok};
+}
+
+void FrmFac::reportJournalFailure(const QString& error)
+{
+    QTextStream(stderr) << "knitfloor: the change journal cannot be written: " << error << Qt::endl;
+    // After the handler that wrote: the box must not come between a commit and its label.
+    QTimer::singleShot(0, this, [this, error] {
+        if (!m_ended)
+            m_messages.show(journalFailureMessage(error));
     });
 }
 

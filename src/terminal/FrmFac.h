@@ -1,8 +1,10 @@
 #pragma once
 
+#include "journal/ChangeJournal.h"
 #include "platform/MessageService.h"
 #include "platform/TickSource.h"
 #include "platform/db/DbConnection.h"
+#include "records/LabelOutcome.h"
 #include "records/LabelRecord.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
@@ -28,6 +30,8 @@ class KeypadView;
 class Keypad;
 class OrderSelection;
 class RollRegistration;
+class PendingLabelOffer;
+struct RollRow;
 
 // FRMFAC, the floor terminal's one full-screen window. It composes the
 // subsystems' panels and handlers (frame and panels, clock, machine
@@ -59,8 +63,25 @@ public:
     // The PC's own address for TerminalIP (first non-loopback IPv4 by default).
     void setAddressProvider(std::function<QString()> provider) { m_address = std::move(provider); }
     // Shows the label window FRMPRT modally for LabelRecord; it prints the
-    // label and closes itself. Nothing is printed until one is set.
-    void setLabelWindowOpener(std::function<void()> open) { m_showLabelWindow = std::move(open); }
+    // label, closes itself and tells whether the label came out. Nothing is
+    // printed until one is set.
+    void setLabelWindowOpener(std::function<LabelOutcome()> open) { m_showLabelWindow = std::move(open); }
+    // The journal of changes (none by default). Pending labels in it are
+    // offered for printing at the first activation.
+    void setJournal(std::shared_ptr<ChangeJournal> journal);
+
+    // For every handler that changes data: the journal, and the stamp of a
+    // change (server time, this terminal's address, machine and worker).
+    // Append right after the change is committed.
+    ChangeJournal& journal() { return *m_journal; }
+    JournalStamp journalStamp(const QString& machine, const QString& worker);
+    // Prints LabelRecord through the label window and journals the outcome
+    // (label_printed or label_not_printed) for the roll with who's stamp.
+    LabelOutcome printLabel(LabelPath path, const QString& machine, const QString& worker);
+    // Tells the operator, once on screen and on standard error, that the
+    // journal cannot be written; production goes on.
+    void reportJournalFailure(const QString& error);
+    static Message journalFailureMessage(const QString& error);
 
     FormState& state() { return m_state; }
     RecordAccess& Db() { return m_db; }
@@ -91,6 +112,8 @@ protected:
 
 private:
     void endProgram();
+    void offerPendingLabels();
+    void journalRollStored(const RollRow& row);
     void endProcess(int status);
 
     FormState m_state;
@@ -119,7 +142,11 @@ private:
     std::function<void()> m_unloadOthers = [] {};
     std::function<void(int)> m_quit;
     std::function<QString()> m_address;
-    std::function<void()> m_showLabelWindow = [] {};
+    std::function<LabelOutcome()> m_showLabelWindow = [] { return LabelOutcome{}; };
+    std::shared_ptr<ChangeJournal> m_journal = std::make_shared<NoJournal>();
+    std::unique_ptr<PendingLabelOffer> m_pendingOffer;
+    JournalStamp m_lastRoll; // who registered the roll whose label prints next
+    bool m_printing = false; // the label window is up
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a floor PC from ./build (or the build folder
+# given) and checks it: its files, its control data, lintian (no errors), and
+# the installed program started from an extracted copy on the offscreen
+# platform against the demo store.
+#
+#   scripts/package.sh [--out FOLDER | --no-keep] [BUILD_FOLDER]
+#
+# The package is left in FOLDER (default: the build folder; --no-keep: only
+# checked, as the test does); everything else goes to a temporary folder that
+# is removed at the end.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out=""
+keep=1
+if [ "${1:-}" = "--out" ]; then out="$2"; shift 2; fi
+if [ "${1:-}" = "--no-keep" ]; then keep=0; shift; fi
+build="$(cd "${1:-$root/build}" && pwd)"
+out="${out:-$build}"
+
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "package: $*" >&2; exit 1; }
+
+# ---- build the package
+if [ "$keep" = 1 ]; then
+    cmake --build "$build" -j"$(nproc)" >/dev/null
+fi
+(cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb="$(ls "$work"/cpack/knitfloor_*.deb 2>/dev/null | head -n1)"
+[ -n "$deb" ] || fail "cpack made no .deb"
+if [ "$keep" = 1 ]; then
+    mkdir -p "$out"
+    cp "$deb" "$out/"
+    deb="$out/$(basename "$deb")"
+fi
+echo "package: $deb"
+
+# ---- contents
+listing="$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')"
+for f in /usr/bin/knitfloor /usr/bin/knitfloor-settings /usr/bin/knitfloor-demodb /usr/bin/knitfloor-scale-sim \
+         /etc/knitfloor/knitfloor.ini /etc/knitfloor/HOW-TO-WRITE-SETTINGS /etc/default/knitfloor \
+         /usr/share/applications/knitfloor.desktop /usr/share/xsessions/knitfloor-kiosk.desktop \
+         /usr/libexec/knitfloor/kiosk-session /usr/lib/systemd/user/knitfloor.service \
+         /usr/share/doc/knitfloor/copyright /usr/share/doc/knitfloor/changelog.gz; do
+    grep -qx "$f" <<<"$listing" || fail "missing $f"
+done
+if grep -q "ZELCONF_VIET.DAT" <<<"$listing"; then fail "the package must not carry a settings record"; fi
+
+# ---- control data: dependencies from the binaries, conffiles, maintainer scripts
+depends="$(dpkg-deb -f "$deb" Depends)"
+for lib in libc6 libqt6widgets6 libzint; do
+    grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+dpkg-deb -e "$deb" "$work/control"
+for f in /etc/knitfloor/knitfloor.ini /etc/knitfloor/HOW-TO-WRITE-SETTINGS /etc/default/knitfloor; do
+    grep -qx "$f" "$work/control/conffiles" || fail "$f is no conffile"
+done
+grep -q "addgroup --system knitfloor" "$work/control/postinst" || fail "postinst does not create the group"
+
+# ---- lintian: no errors
+if command -v lintian >/dev/null; then
+    as_root=()
+    [ "$(id -u)" -eq 0 ] && as_root=(--allow-root)
+    lintian "${as_root[@]}" --fail-on error "$deb" >"$work/lintian.log" 2>&1 \
+        || { cat "$work/lintian.log" >&2; fail "lintian found errors"; }
+    grep -c "^W:" "$work/lintian.log" | xargs -I{} echo "package: lintian: no errors, {} warnings"
+else
+    echo "package: lintian is not installed; not checked" >&2
+fi
+
+# ---- the installed program, from an extracted copy
+root_fs="$work/root"
+dpkg-deb -x "$deb" "$root_fs"
+bin="$root_fs/usr/bin"
+"$bin/knitfloor" --version | grep -qx "knitfloor [0-9.]*" || fail "knitfloor --version"
+for tool in knitfloor knitfloor-settings knitfloor-demodb knitfloor-scale-sim; do
+    "$bin/$tool" --help >/dev/null || fail "$tool --help"
+done
+
+mill="$work/mill"
+mkdir -p "$mill/labels"
+"$bin/knitfloor-demodb" --out "$mill/knitfloor.db" --seed 1 --today "$(date +%F)" >/dev/null
+printf 'demo\n' | "$bin/knitfloor-settings" --server "(embedded)" --user demo --password-stdin \
+    --database knitfloor.db --output "$mill/ZELCONF_VIET.DAT" >/dev/null
+printf '[scale]\nport=%s/no-scale\n[label]\noutput=png\nfolder=labels\n[journal]\nfolder=journal\n' "$mill" \
+    >"$mill/knitfloor.ini"
+mkdir -p "$mill/odbc"
+: >"$mill/odbc/odbc.ini"
+KNITFLOOR_SYSTEM_DIR="$mill" KNITFLOOR_MESSAGE_LOG="$mill/messages.log" TMPDIR="$mill" \
+    ODBCSYSINI="$mill/odbc" ODBCINI="$mill/odbc/user-odbc.ini" XDG_RUNTIME_DIR="$mill" \
+    HOME="$mill" QT_QPA_PLATFORM=offscreen \
+    "$bin/knitfloor" 2>"$mill/stderr.log" &
+pid=$!
+for _ in $(seq 300); do
+    grep -q "knitfloor: running" "$mill/stderr.log" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+grep -q "knitfloor: running" "$mill/stderr.log" || { cat "$mill/stderr.log" "$mill/messages.log" >&2 2>/dev/null; fail "the installed program did not start"; }
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=""
+echo "package: the installed program starts on the demo store"
