@@ -7,6 +7,7 @@
 #include "platform/db/OdbcConnection.h"
 #include "startup/RecordAccess.h"
 #include "startup/TransactionGuard.h"
+#include "support/ManualClock.h"
 #include "support/QtPrint.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "platform/db/EmbeddedStore.h"
 #include "startup/ConnectionHost.h"
 #include "startup/RecordAccess.h"
+#include "support/ManualClock.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,6 +3,7 @@
 // never stopping anything; the labels it knows to be pending.
 #include "journal/FileJournal.h"
 #include "support/QtPrint.h"
+#include "support/RecordingMessageService.h"
 #include "terminal/PendingLabelOffer.h"
 
 #include <QDir>

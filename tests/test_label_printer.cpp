@@ -4,6 +4,9 @@
 #include "platform/MessageService.h"
 #include "records/LabelRecord.h"
 #include "records/LabelWindow.h"
+#include "support/ManualClock.h"
+#include "support/RecordingLabelPrinter.h"
+#include "support/RecordingMessageService.h"
 
 #include <QCoreApplication>
 #include <QDir>

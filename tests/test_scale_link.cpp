@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 #include "records/ScaleLink.h"
+#include "support/FakeSerialPort.h"
 #include "support/PtyPair.h"
 
 #include <QProcess>

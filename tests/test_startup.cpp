@@ -9,6 +9,7 @@
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
 #include "support/ProgramRun.h"
+#include "support/RecordingMessageService.h"
 #include "support/SystemDirScope.h"
 
 #include <QDeadlineTimer>

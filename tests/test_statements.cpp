@@ -10,6 +10,7 @@
 #include "platform/db/EmbeddedStore.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
+#include "support/ManualClock.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

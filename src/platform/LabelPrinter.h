@@ -115,27 +115,4 @@ BarcodeBars encodeCode128(const QString& text);
 // and '_' (never a path), then the time stamp, then the suffix.
 QString labelFileName(const QString& rollNumber, const QDateTime& at, const QString& suffix);
 
-// Records what it is told to print and can be told to fail: the test double,
-// also handy where a program runs without any printer.
-class RecordingLabelPrinter final : public LabelPrinter {
-public:
-    enum class Fail { Never, Unavailable, Other };
-
-    void setText(LabelLine line, const QString& text) override;
-    void begin() override;
-    void print() override;
-
-    void setFail(Fail fail) { m_fail = fail; }
-    // Every call in order: "text1".."text9" with the text, "begin", "print".
-    const std::vector<QString>& calls() const { return m_calls; }
-    // The texts of every label printed so far.
-    const std::vector<LabelTexts>& printed() const { return m_printed; }
-
-private:
-    Fail m_fail = Fail::Never;
-    LabelTexts m_texts;
-    std::vector<QString> m_calls;
-    std::vector<LabelTexts> m_printed;
-};
-
 } // namespace knit

@@ -42,26 +42,6 @@ private:
     QWidget* m_parent;
 };
 
-// Records every box and answers from a queue (then with the default answer):
-// the test double, also used where a program runs without anyone to answer.
-class RecordingMessageService final : public MessageService {
-public:
-    MsgAnswer show(const Message& message) override;
-
-    void queueAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
-    void setDefaultAnswer(MsgAnswer answer) { m_defaultAnswer = answer; }
-    const std::vector<Message>& shown() const { return m_shown; }
-    void clear() { m_shown.clear(); }
-    // Runs while a box is "open", e.g. to let a test look at the screen.
-    void setOnShow(std::function<void(const Message&)> f) { m_onShow = std::move(f); }
-
-private:
-    std::vector<Message> m_shown;
-    std::vector<MsgAnswer> m_answers;
-    MsgAnswer m_defaultAnswer = MsgAnswer::Yes;
-    std::function<void(const Message&)> m_onShow;
-};
-
 // The title that boxes without a title of their own carry: the program's name.
 QString programTitle();
 

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
+#include "support/ManualClock.h"
 
 #include <QTemporaryDir>
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QDateTime>
+
+namespace knit {
+
+// A clock that stands still until it is set or advanced.
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(8, 0))) : m_now(std::move(start)) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& t) { m_now = t; }
+    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+
+private:
+    QDateTime m_now;
+};
+
+} // namespace knit
