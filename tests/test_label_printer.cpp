@@ -7,6 +7,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingLabelPrinter.h"
 #include "support/RecordingMessageService.h"
+#include "support/LabelScan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,15 +65,7 @@ QString tool(const char* name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// The barcodes zbarimg finds in a picture, one per line ("" when none).
-QString scan(const QString& png)
-{
-    QProcess p;
-    p.start(tool("zbarimg"), {QStringLiteral("--nodbus"), QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<zbarimg did not finish>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using labelscan::scan;
 
 const ManualClock labelTime(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 59, 123)));
 
