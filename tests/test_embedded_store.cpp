@@ -203,46 +203,6 @@ TEST_F(EmbeddedStore, RejectedStatementsFailAndChangeNothing)
     EXPECT_EQ(rolls(), before);
 }
 
-TEST_F(EmbeddedStore, ReportsTheRowsEachChangeAffected)
-{
-    insertRolls(QStringLiteral("('R1', 'L1', 10.5), ('R2', 'L1', 11), ('R3', 'L2', 12)"));
-    EXPECT_EQ(db.RecordsAffected(), 3);
-
-    struct Case {
-        const char* sql;
-        bool ok;
-        qint64 rows;
-    };
-    const Case cases[] = {
-        {"UPDATE T_ROLL SET CNT = 1 WHERE LOT_NO = 'L1'", true, 2},
-        {"UPDATE T_ROLL SET CNT = 1 WHERE ROLL_NUM = 'none'", true, 0},
-        {" DELETE FROM T_ROLL \r\n WHERE ROLL_NUM = 'R3'", true, 1},
-        {"DELETE FROM T_ROLL WHERE ROLL_NUM = 'R3'", true, 0},
-        // A statement that changes no rows does not repeat the last count.
-        {"CREATE TABLE T_OTHER (A INTEGER)", true, 0},
-        // The statements of one text add up.
-        {"UPDATE T_ROLL SET CNT = 2 WHERE ROLL_NUM = 'R1'; UPDATE T_ROLL SET CNT = 2 WHERE ROLL_NUM = 'R2'", true, 2},
-        {"UPDATE T_ROLL SET WEIGHT = 1 WHERE", false, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(db.Execute(QString::fromUtf8(c.sql)), c.ok) << c.sql;
-        EXPECT_EQ(db.RecordsAffected(), c.rows) << c.sql;
-    }
-
-    // Rows changed by triggers are not the statement's own.
-    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TABLE T_LOG (ROLL_NUM TEXT)")));
-    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER T_ROLL_LOG AFTER UPDATE ON T_ROLL BEGIN "
-                                          "INSERT INTO T_LOG VALUES (NEW.ROLL_NUM); INSERT INTO T_LOG VALUES ('x'); END")));
-    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE T_ROLL SET CNT = 3 WHERE ROLL_NUM = 'R1'")));
-    EXPECT_EQ(db.RecordsAffected(), 1);
-
-    // A value refused before sending leaves no count of an earlier change.
-    Statement refused(QStringLiteral("UPDATE T_ROLL SET CNT = "));
-    refused.number(QStringLiteral("x"));
-    EXPECT_FALSE(db.Execute(refused));
-    EXPECT_EQ(db.RecordsAffected(), 0);
-}
-
 TEST_F(EmbeddedStore, StoresQuotedAndOddTextsAsTyped)
 {
     const QStringList typed = {

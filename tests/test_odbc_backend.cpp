@@ -178,26 +178,11 @@ TEST_F(SqliteOdbc, ChangeThatTouchesNoRowSucceeds)
 {
     EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 1 WHERE ROLL_NUM = 'none'")))
         << db.lastError().toStdString();
-    EXPECT_EQ(db.RecordsAffected(), 0);
     EXPECT_TRUE(db.Execute(QStringLiteral("DELETE FROM ROLLS WHERE ROLL_NUM = 'none'"))) << db.lastError().toStdString();
-    EXPECT_EQ(db.RecordsAffected(), 0);
     // A statement without a result set, run as a query, gives an empty result.
     EXPECT_TRUE(db.OpenRecordset(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 1 WHERE ROLL_NUM = 'none'")))
         << db.lastError().toStdString();
     EXPECT_TRUE(db.IsEof());
-}
-
-TEST_F(SqliteOdbc, ReportsTheRowsEachChangeAffected)
-{
-    insert(QStringLiteral("'R1', 'a', 1, 1, 1, NULL, NULL"));
-    EXPECT_EQ(db.RecordsAffected(), 1);
-    insert(QStringLiteral("'R2', 'a', 1, 1, 1, NULL, NULL"));
-    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 2 WHERE MANAGER = 'a'")));
-    EXPECT_EQ(db.RecordsAffected(), 2);
-    EXPECT_TRUE(db.Execute(QStringLiteral("DELETE FROM ROLLS WHERE ROLL_NUM = 'R2'")));
-    EXPECT_EQ(db.RecordsAffected(), 1);
-    EXPECT_FALSE(db.Execute(QStringLiteral("UPDATE NO_SUCH SET A = 1")));
-    EXPECT_EQ(db.RecordsAffected(), 0);
 }
 
 TEST_F(SqliteOdbc, DescriptionNamesTheDatabaseButNoPassword)

@@ -11,6 +11,7 @@
 #include "platform/SerialPort.h"
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
 #include "production/RollEntryWiring.h"
