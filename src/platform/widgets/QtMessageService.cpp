@@ -24,8 +24,12 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
         box->setStandardButtons(QMessageBox::Ok);
     }
     // Large text and buttons: the box is read and touched at arm's length.
+    // (The application font may be set in pixels, then it has no point size.)
     QFont f = box->font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * 1.4));
     box->setFont(f);
     box->setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
     return box;
