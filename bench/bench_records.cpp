@@ -19,6 +19,9 @@
 #include "records/LabelReprint.h"
 #include "records/RecordCorrection.h"
 #include "startup/RecordAccess.h"
+#include "support/ManualClock.h"
+#include "support/ManualTickSource.h"
+#include "support/RecordingMessageService.h"
 #include "terminal/FrmFac.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "records/RollCorrection.h"
 #include "startup/RecordAccess.h"
 #include "support/QtPrint.h"
+#include "support/ManualClock.h"
 
 #include <QTemporaryDir>
 
