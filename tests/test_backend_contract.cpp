@@ -136,6 +136,47 @@ TEST_P(BackendContract, KoreanTextRoundTripsAndMatches)
               (Rows{{"R1", name}}));
 }
 
+TEST_P(BackendContract, ChangesTellHowManyRowsTheyAffected)
+{
+    for (int i = 1; i <= 3; ++i)
+        insert(QStringLiteral("R%1").arg(i), i);
+    EXPECT_EQ(db.RecordsAffected(), 1);
+
+    struct Case {
+        const char* sql;
+        bool ok;
+        qint64 rows;
+    };
+    const Case cases[] = {
+        {"UPDATE ROLLS SET MANAGER = 'a' WHERE THIS_COUNT >= 2", true, 2},
+        {"UPDATE ROLLS SET MANAGER = 'a' WHERE ROLL_NUM = 'none'", true, 0},
+        {" DELETE FROM ROLLS \r\n WHERE ROLL_NUM = 'R3'", true, 1},
+        {"DELETE FROM ROLLS WHERE ROLL_NUM = 'R3'", true, 0},
+        // A statement that changes no rows does not repeat the last count.
+        {"UPDATE ROLLS SET MANAGER = 'b' WHERE ROLL_NUM = 'R1'", true, 1},
+        {"CREATE TABLE ROLL_LOG (ROLL_NUM VARCHAR(20))", true, 0},
+        {"UPDATE NO_SUCH SET A = 1", false, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db.Execute(QString::fromUtf8(c.sql)), c.ok) << c.sql;
+        EXPECT_EQ(db.RecordsAffected(), c.rows) << c.sql;
+    }
+
+    // Rows a trigger changes are not the statement's own.
+    ASSERT_TRUE(db.Execute(QStringLiteral("CREATE TRIGGER ROLLS_LOG AFTER UPDATE ON ROLLS BEGIN "
+                                          "INSERT INTO ROLL_LOG VALUES (NEW.ROLL_NUM); "
+                                          "INSERT INTO ROLL_LOG VALUES ('x'); END")))
+        << db.lastError().toStdString();
+    EXPECT_TRUE(db.Execute(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = 9 WHERE ROLL_NUM = 'R1'")));
+    EXPECT_EQ(db.RecordsAffected(), 1);
+
+    // A value refused before sending leaves no count of an earlier change.
+    knit::Statement refused(QStringLiteral("UPDATE ROLLS SET THIS_COUNT = "));
+    refused.number(QStringLiteral("x"));
+    EXPECT_FALSE(db.Execute(refused));
+    EXPECT_EQ(db.RecordsAffected(), 0);
+}
+
 TEST_P(BackendContract, CommitKeepsAndRollbackUndoes)
 {
     insert(QStringLiteral("R1"), 1);

@@ -7,6 +7,7 @@
 #include "support/ManualClock.h"
 #include "support/RecordingLabelPrinter.h"
 #include "support/RecordingMessageService.h"
+#include "support/LabelScan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,15 +65,7 @@ QString tool(const char* name)
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
 }
 
-// The barcodes zbarimg finds in a picture, one per line ("" when none).
-QString scan(const QString& png)
-{
-    QProcess p;
-    p.start(tool("zbarimg"), {QStringLiteral("--nodbus"), QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<zbarimg did not finish>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using labelscan::scan;
 
 const ManualClock labelTime(QDateTime(QDate(2026, 1, 5), QTime(23, 59, 59, 123)));
 
@@ -315,15 +308,24 @@ TEST_F(LabelWindowTest, PrintsOneLabelPerShowingThenWaitsAndCloses)
     EXPECT_EQ(printer.printed()[1][size_t(LabelLine::PassLot)], QStringLiteral("() L2401-07"));
 }
 
-TEST_F(LabelWindowTest, PrinterFailures)
+TEST_F(LabelWindowTest, PrinterFailuresAreShownWithTheRollNumber)
 {
+    const QString roll = record.ROLL_NUM;
+    const QString notPrinted = QStringLiteral("라벨이 출력되지 않았습니다.  단번: ") + roll
+        + QStringLiteral("\r\nThe label of roll ") + roll + QStringLiteral(" was not printed.");
     struct Case {
         RecordingLabelPrinter::Fail fail;
-        bool message;
+        Message shown;
     };
     const Case cases[] = {
-        {RecordingLabelPrinter::Fail::Unavailable, true},
-        {RecordingLabelPrinter::Fail::Other, false},
+        {RecordingLabelPrinter::Fail::Unavailable,
+         {programTitle(),
+          QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.\r\n\r\n") + notPrinted,
+          MsgIcon::None, MsgButtons::Ok}},
+        {RecordingLabelPrinter::Fail::Other,
+         {programTitle(),
+          notPrinted + QStringLiteral("\r\n\r\n바코드 재출력으로 다시 출력하십시오.\r\nPrint it again with 바코드 재출력."),
+          MsgIcon::Exclamation, MsgButtons::Ok}},
     };
     for (const Case& c : cases) {
         RecordingLabelPrinter failing;
@@ -334,14 +336,6 @@ TEST_F(LabelWindowTest, PrinterFailures)
         EXPECT_EQ(showLabelWindow(window), QDialog::Accepted);
         EXPECT_TRUE(failing.printed().empty());
         EXPECT_EQ(skipped.waits(), std::vector<float>{3.0f}); // still waits and closes
-        if (c.message) {
-            ASSERT_EQ(boxes.shown().size(), 1u);
-            const Message expected{programTitle(),
-                                   QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오."),
-                                   MsgIcon::None, MsgButtons::Ok};
-            EXPECT_EQ(boxes.shown().front(), expected);
-        } else {
-            EXPECT_TRUE(boxes.shown().empty());
-        }
+        EXPECT_EQ(boxes.shown(), std::vector<Message>{c.shown});
     }
 }

@@ -117,8 +117,10 @@ TEST_F(JournalTerminal, LabelLostToAPrinterErrorIsOfferedWhenTheTerminalIsBack)
     registerRoll();
     QCoreApplication::processEvents();
 
+    // The label window says at once which roll went without a label; the
+    // offer of the pending label follows.
     ASSERT_EQ(rollCount(), 1);
-    ASSERT_EQ(messages.shown().size(), 1u);
+    ASSERT_EQ(messages.shown().size(), 2u);
     const std::vector<QJsonObject> lines = journalLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(text(lines[1], "event"), JournalEntry::LabelNotPrinted);
@@ -141,10 +143,10 @@ TEST_F(JournalTerminal, NoKeepsALostLabelPendingWithoutAskingAgainUntilTheNextSt
     messages.queueAnswer(MsgAnswer::No);
     registerRoll();
     QCoreApplication::processEvents();
-    ASSERT_EQ(messages.shown().size(), 1u);
+    ASSERT_EQ(messages.shown().size(), 2u); // the label window's box, then the offer
 
     activate();
-    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().size(), 2u);
     EXPECT_TRUE(printer->printed().empty());
     EXPECT_EQ(FileJournal(journalFolder).pendingLabels().size(), 1u);
 }

@@ -7,6 +7,7 @@
 // home again. Then the scale's wiring on a port fed by hand: weights, the
 // correction bar, the connection state.
 #include "support/EntryTerminal.h"
+#include "support/LabelScan.h"
 #include "support/PtyPair.h"
 
 #include "platform/DeviceSettings.h"
@@ -20,20 +21,8 @@ using entrytest::touch;
 
 namespace {
 
-QString zbarimg()
-{
-    return QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-}
-
-// The barcodes zbarimg finds in a picture, one per line.
-QString scan(const QString& png)
-{
-    QProcess p;
-    p.start(zbarimg(), {QStringLiteral("--nodbus"), QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<zbarimg did not finish>");
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using labelscan::scan;
+using labelscan::zbarimg;
 
 class RollEntryEndToEnd : public entrytest::EntryTerminal {
 protected:

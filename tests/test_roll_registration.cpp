@@ -198,6 +198,23 @@ TEST_F(RollRegistrationTest, RollIsStoredCommittedThenLabelledAndTheScreenGoesHo
     EXPECT_EQ(printer->printed().size(), 2u);
 }
 
+TEST_F(RollRegistrationTest, LabelThatDoesNotComeOutIsShownWithTheRollNumber)
+{
+    for (const auto fail : {knit::RecordingLabelPrinter::Fail::Other, knit::RecordingLabelPrinter::Fail::Unavailable}) {
+        printer->setFail(fail);
+        messages.clear();
+        readyToSave(1, QStringLiteral("12.31 kg"));
+        const QString roll = entry().LBLROLL_NO->caption();
+        save();
+        // The roll is stored; the operator learns which roll has no label.
+        EXPECT_FALSE(storedRoll(roll).isEmpty());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("단번: ") + roll))
+            << messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(home());
+    }
+}
+
 TEST_F(RollRegistrationTest, RejectedRollIsRolledBackWithNothingStored)
 {
     struct Case {

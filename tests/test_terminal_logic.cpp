@@ -49,6 +49,7 @@ public:
         return true;
     }
     bool execute(const QString&, QString*) override { return true; }
+    qint64 changedRows() const override { return 0; }
     bool begin(QString*) override { return true; }
     bool commit(QString*) override { return true; }
     bool rollback(QString*) override { return true; }

@@ -28,11 +28,32 @@ void SkippedWait::wait(float seconds)
         m_duringWait();
 }
 
-Message FRMPRT::noPrinterMessage()
+namespace {
+
+// Which roll went without a label, so that nobody takes the roll away
+// believing it is labelled.
+QString rollWithoutLabel(const QString& rollNumber)
+{
+    return QStringLiteral("라벨이 출력되지 않았습니다.  단번: ") + rollNumber
+        + QStringLiteral("\r\nThe label of roll ") + rollNumber + QStringLiteral(" was not printed.");
+}
+
+} // namespace
+
+Message FRMPRT::noPrinterMessage(const QString& rollNumber)
 {
     return {programTitle(),
-            QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오."),
+            QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.\r\n\r\n")
+                + rollWithoutLabel(rollNumber),
             MsgIcon::None, MsgButtons::Ok};
+}
+
+Message FRMPRT::labelNotPrintedMessage(const QString& rollNumber)
+{
+    return {programTitle(),
+            rollWithoutLabel(rollNumber)
+                + QStringLiteral("\r\n\r\n바코드 재출력으로 다시 출력하십시오.\r\nPrint it again with 바코드 재출력."),
+            MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
 FRMPRT::FRMPRT(const LabelRecord& record, LabelPrinter& printer, LabelWait& wait, MessageService& messages,
@@ -125,15 +146,18 @@ void FRMPRT::fnPrintLabel()
         m_outcome.output = m_printer.lastOutput();
     } catch (const PrinterUnavailableError& e) {
         m_outcome.error = QString::fromUtf8(e.what());
-        m_messages.show(noPrinterMessage());
+        m_messages.show(noPrinterMessage(m_record.ROLL_NUM));
     } catch (const std::exception& e) {
-        // Other printer errors lose this label only; the roll is stored and
-        // stays pending in the journal. Said on the console for whoever looks after it.
+        // The roll is stored and stays pending in the journal until a label
+        // comes out; the operator must know now, whoever looks after the
+        // printer later.
         m_outcome.error = QString::fromUtf8(e.what());
         qWarning("Label for roll %s not printed: %s", qPrintable(m_record.ROLL_NUM), e.what());
+        m_messages.show(labelNotPrintedMessage(m_record.ROLL_NUM));
     } catch (...) {
         m_outcome.error = QStringLiteral("unknown printer error");
         qWarning("Label for roll %s not printed", qPrintable(m_record.ROLL_NUM));
+        m_messages.show(labelNotPrintedMessage(m_record.ROLL_NUM));
     }
 }
 

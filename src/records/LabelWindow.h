@@ -54,15 +54,18 @@ public:
     FRMPRT(const LabelRecord& record, LabelPrinter& printer, LabelWait& wait, MessageService& messages,
            QWidget* parent = nullptr);
 
-    // Passes LabelRecord to the printer and prints one label. A missing
-    // printer is reported to the operator; other printer errors are dropped.
+    // Passes LabelRecord to the printer and prints one label. Any printer
+    // failure is reported to the operator with the roll number.
     void fnPrintLabel();
     void fnWait(float seconds);
     // Whether the label of this showing came out, and where it went.
     const LabelOutcome& outcome() const { return m_outcome; }
 
     static constexpr float DisplaySeconds = 3.0f;
-    static Message noPrinterMessage();
+    // No printer to print on.
+    static Message noPrinterMessage(const QString& rollNumber);
+    // Any other failure of the printer.
+    static Message labelNotPrintedMessage(const QString& rollNumber);
 
 protected:
     bool event(QEvent* e) override;

@@ -92,17 +92,20 @@ bool RecordAccess::CloseRecordset()
 
 bool RecordAccess::Execute(const QString& sql)
 {
+    m_recordsAffected = 0;
     QString error;
     if (!connection().execute(sql, &error)) {
         m_lastError = error;
         return false;
     }
+    m_recordsAffected = connection().changedRows();
     return true;
 }
 
 bool RecordAccess::Execute(const Statement& statement)
 {
     if (!statement.isValid()) {
+        m_recordsAffected = 0;
         m_lastError = statement.invalidReason();
         return false;
     }

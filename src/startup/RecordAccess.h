@@ -55,6 +55,10 @@ public:
 
     bool Execute(const QString& sql);
     bool Execute(const Statement& statement);
+    // Rows the last successful Execute inserted, updated or deleted (triggers'
+    // changes not counted); 0 after a failed or refused one. A statement that
+    // matched no row succeeds with 0, which callers must not report as done.
+    qint64 RecordsAffected() const { return m_recordsAffected; }
 
     // A refused or failed begin throws DataAccessError (text also in lastError()).
     void BeginTrans();
@@ -76,6 +80,7 @@ private:
     int m_row = 0;
     bool m_open = false;
     bool m_inTransaction = false;
+    qint64 m_recordsAffected = 0;
     QString m_lastError;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/NetworkAddress.h"
+#include "production/OrderClosing.h"
 #include "production/OrderSelection.h"
 #include "production/RollRowJson.h"
 #include "records/LabelRecordJson.h"
@@ -11,6 +12,8 @@
 #include "production/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
 #include "production/keypad/KeypadView.h"
+#include "records/BarcodeReprint.h"
+#include "records/RecordCorrection.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/clock/TerminalClock.h"
 #include "terminal/machines/MachineSelection.h"
@@ -75,7 +78,8 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
     m_exitPanel = std::make_unique<ExitPanel>(
         s, m_state, m_messages,
         ExitPanel::Hooks{m_exitCode, [this] { m_machines->resetMachineColours(); }, [this] { endProgram(); }});
-    m_barcodePanel = std::make_unique<BarcodePanel>(s, m_messages);
+    m_barcodeReprint = std::make_unique<BarcodeReprint>(
+        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this] { printLabel(LabelPath::Reprint, QString(), QString()); }});
 
     m_orderSelection = std::make_unique<OrderSelection>(
         s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
@@ -86,6 +90,18 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
                                 [this] { m_machines->resetMachineColours(); },
                                 [this](const RollRow& row) { journalRollStored(row); }});
     setJournal(nullptr);
+    m_orderClosing = std::make_unique<OrderClosing>(
+        s, *m_board, m_state, m_db, m_messages,
+        OrderClosing::Hooks{[this] { m_machines->BTN_HO_Click(m_state.MachineSlot); }});
+    m_correction = std::make_unique<RecordCorrection>(
+        s, *m_entry, m_state, m_db, m_labelRecord, m_messages,
+        RecordCorrection::Hooks{[this](int row) { return m_listedRolls(row); },
+                                [this] {
+                                    const ListedRoll* roll = m_listedRolls(m_state.SelectedRecordRow);
+                                    printLabel(LabelPath::Reprint, roll ? roll->machineCode : QString(),
+                                               roll ? roll->workerCode : QString());
+                                },
+                                [this] { m_machines->resetMachineColours(); }});
 
     connect(s.LBLDATE1, &ui::TouchLabel::clicked, this, [this] { LBLDATE1_Click(); });
 

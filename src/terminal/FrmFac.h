@@ -21,7 +21,7 @@ namespace knit {
 
 class ShellView;
 class ExitPanel;
-class BarcodePanel;
+class BarcodeReprint;
 class TerminalClock;
 class MachineSelection;
 class OrderBoard;
@@ -32,6 +32,9 @@ class OrderSelection;
 class RollRegistration;
 class PendingLabelOffer;
 struct RollRow;
+class OrderClosing;
+class RecordCorrection;
+struct ListedRoll;
 
 // FRMFAC, the floor terminal's one full-screen window. It composes the
 // subsystems' panels and handlers (frame and panels, clock, machine
@@ -82,6 +85,9 @@ public:
     // journal cannot be written; production goes on.
     void reportJournalFailure(const QString& error);
     static Message journalFailureMessage(const QString& error);
+    // The rows of the shift's production list SS1 (1-based) for the
+    // correction bar; nullptr for a row that is not there.
+    void setListedRolls(std::function<ListedRoll*(int row)> rows) { m_listedRolls = std::move(rows); }
 
     FormState& state() { return m_state; }
     RecordAccess& Db() { return m_db; }
@@ -93,6 +99,9 @@ public:
     TerminalClock& clock() { return *m_clock; }
     OrderSelection& orderSelection() { return *m_orderSelection; }
     RollRegistration& registration() { return *m_registration; }
+    OrderClosing& orderClosing() { return *m_orderClosing; }
+    BarcodeReprint& barcodeReprint() { return *m_barcodeReprint; }
+    RecordCorrection& correction() { return *m_correction; }
     // The label texts of the last roll registered or reprinted.
     LabelRecord& labelRecord() { return m_labelRecord; }
     // The message service every part of the window uses.
@@ -132,10 +141,12 @@ private:
     std::unique_ptr<TerminalClock> m_clock;
     std::unique_ptr<MachineSelection> m_machines;
     std::unique_ptr<ExitPanel> m_exitPanel;
-    std::unique_ptr<BarcodePanel> m_barcodePanel;
+    std::unique_ptr<BarcodeReprint> m_barcodeReprint;
     LabelRecord m_labelRecord;
     std::unique_ptr<OrderSelection> m_orderSelection;
     std::unique_ptr<RollRegistration> m_registration;
+    std::unique_ptr<OrderClosing> m_orderClosing;
+    std::unique_ptr<RecordCorrection> m_correction;
 
     std::function<void()> m_rs232Conn = [] {};
     std::function<void()> m_openQueryScreen = [] {};
@@ -147,6 +158,7 @@ private:
     std::unique_ptr<PendingLabelOffer> m_pendingOffer;
     JournalStamp m_lastRoll; // who registered the roll whose label prints next
     bool m_printing = false; // the label window is up
+    std::function<ListedRoll*(int)> m_listedRolls = [](int) -> ListedRoll* { return nullptr; };
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;

@@ -111,6 +111,12 @@ public:
     QString comboName() const { return field(ordercol::ComboName); }
     QString remainingNote() const { return field(ordercol::RemainingNote); }
     QString passCompany() const { return field(ordercol::PassCompany); }
+    // The running order's own keys beside machine and customer.
+    QString nameNo() const { return field(ordercol::NameNo2); }
+    QString poNo() const { return field(ordercol::PoNo); }
+    QString wsSerial() const { return field(ordercol::WsSerial); }
+    QString sampleNo() const { return field(ordercol::SampleNo); }
+    QString bodyGubun() const { return field(ordercol::BodyGubun); }
 
     // Figures; a column that is no number throws OrderRowError.
     double orderedKg() const { return columnNumber(m_texts, ordercol::OrderedKg); }

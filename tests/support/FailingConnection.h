@@ -33,6 +33,7 @@ public:
         executed.push_back(sql);
         return m_inner->execute(sql, error);
     }
+    qint64 changedRows() const override { return m_inner->changedRows(); }
     bool begin(QString* error) override { return m_inner->begin(error); }
     bool commit(QString* error) override
     {

@@ -4,17 +4,20 @@
 // the pictures come out the same on every run. Needs no display: run it with
 // QT_QPA_PLATFORM=offscreen.
 #include "DemoMill.h"
+#include "ListedRolls.h"
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
 #include "platform/SerialPort.h"
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
 #include "production/RollEntryWiring.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
+#include "records/RecordCorrection.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
 #include "support/FakeSerialPort.h"
@@ -30,11 +33,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
 #include <exception>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +73,19 @@ public:
         const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
         if (!m_frm.grab().save(path))
             throw std::runtime_error("cannot write " + path.toStdString());
+        QTextStream(stdout) << path << Qt::endl;
+    }
+
+    // A message box as the operator sees it over the window.
+    void shootBox(const knit::Message& message, const QString& name)
+    {
+        const std::unique_ptr<QMessageBox> box = knit::messageBoxFor(message, &m_frm);
+        box->show();
+        QApplication::processEvents();
+        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        if (!box->grab().save(path))
+            throw std::runtime_error("cannot write " + path.toStdString());
+        box->hide();
         QTextStream(stdout) << path << Qt::endl;
     }
 
@@ -182,6 +201,35 @@ int main(int argc, char** argv)
             touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
         scale->feed("ST,GS,   18.37 kg\r\n");
         camera.shoot(QStringLiteral("entry-order-loaded"));
+
+        // The roll saved, then opened again from the shift's list with the
+        // correction bar (lot, worker and count may be changed).
+        touch(frm.findChild<QWidget*>(QStringLiteral("BTNSAVE")));
+        const QString rollNumber = frm.labelRecord().ROLL_NUM;
+        knit::Statement thatRoll(QStringLiteral("A.ROLL_NUM = '"));
+        thatRoll.text(rollNumber) << "'";
+        std::vector<knit::ListedRoll> listed = knit::demo::listedRolls(db, thatRoll);
+        if (listed.empty())
+            throw std::runtime_error("the saved roll was not found");
+        frm.setListedRolls([&listed](int row) { return row == 1 ? &listed.front() : nullptr; });
+        frm.correction().SS1_Click(1, 1);
+        camera.shoot(QStringLiteral("correction-panel"));
+        touch(frm.correction().BTNCAN);
+
+        // The barcode reprint panel with the roll's number typed, and the
+        // question its OK button asks.
+        touch(frm.shell().Btn_Barcode);
+        frm.shell().TxtBarcode->setText(rollNumber);
+        camera.shoot(QStringLiteral("barcode-reprint-number"));
+        std::optional<knit::Message> question;
+        messages.setOnShow([&question](const knit::Message& m) { question = m; });
+        messages.setDefaultAnswer(knit::MsgAnswer::No);
+        touch(frm.shell().CmdBarCode_Ok);
+        messages.setOnShow(nullptr);
+        if (!question)
+            throw std::runtime_error("the reprint question was not asked");
+        camera.shootBox(*question, QStringLiteral("barcode-reprint-question"));
+        messages.clear();
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())

@@ -44,6 +44,10 @@ public:
 
     virtual bool query(const QString& sql, ResultSet& out, QString* error) = 0;
     virtual bool execute(const QString& sql, QString* error) = 0;
+    // Rows inserted, updated or deleted by the statements of the last
+    // successful execute(), not counting changes made by triggers; 0 after a
+    // failed one. A change that matched no row is told apart by this.
+    virtual qint64 changedRows() const = 0;
 
     // Refused (false, nestedTransactionRefused()) while a transaction is open.
     virtual bool begin(QString* error) = 0;

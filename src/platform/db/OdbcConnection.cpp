@@ -125,6 +125,7 @@ public:
 
     bool query(const QString& sql, ResultSet& out, QString* error) override;
     bool execute(const QString& sql, QString* error) override;
+    qint64 changedRows() const override { return m_changedRows; }
     bool begin(QString* error) override;
     bool commit(QString* error) override;
     bool rollback(QString* error) override;
@@ -135,8 +136,9 @@ private:
     bool run(Handle& statement, const QString& sql, QString* error);
     // Reads the current result set into memory.
     bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
-    // Steps past every remaining result so that the whole batch has run.
-    bool drainResults(Handle& statement, QString* error);
+    // Steps past every remaining result so that the whole batch has run;
+    // adds the row counts of the results it passes to *changed, if given.
+    bool drainResults(Handle& statement, QString* error, qint64* changed = nullptr);
     // Sets *error from the handle's diagnostics; a lost link throws DbError.
     bool failed(const Handle& handle, SQLRETURN rc, QString* error);
     bool endTransaction(SQLSMALLINT completion, QString* error);
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<Handle> m_dbc;
     bool m_connected = false;
     bool m_inTransaction = false;
+    qint64 m_changedRows = 0; // of the last execute()
     QString m_description;
 };
 
@@ -298,7 +301,19 @@ bool OdbcConnection::readResult(Handle& statement, SQLSMALLINT columns, ResultSe
     }
 }
 
-bool OdbcConnection::drainResults(Handle& statement, QString* error)
+namespace {
+
+// The row count of the statement's current result, when the driver knows one.
+void addRowCount(Handle& statement, qint64* changed)
+{
+    SQLLEN count = -1;
+    if (changed && SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
+        *changed += count;
+}
+
+} // namespace
+
+bool OdbcConnection::drainResults(Handle& statement, QString* error, qint64* changed)
 {
     for (;;) {
         const SQLRETURN rc = SQLMoreResults(statement.get());
@@ -306,13 +321,22 @@ bool OdbcConnection::drainResults(Handle& statement, QString* error)
             return true;
         if (!SQL_SUCCEEDED(rc))
             return failed(statement, rc, error);
+        addRowCount(statement, changed);
     }
 }
 
 bool OdbcConnection::execute(const QString& sql, QString* error)
 {
+    m_changedRows = 0;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    return run(statement, sql, error) && drainResults(statement, error);
+    if (!run(statement, sql, error))
+        return false;
+    qint64 changed = 0;
+    addRowCount(statement, &changed);
+    if (!drainResults(statement, error, &changed))
+        return false;
+    m_changedRows = changed;
+    return true;
 }
 
 bool OdbcConnection::begin(QString* error)

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace knit::db {
 
 namespace {
@@ -32,6 +34,23 @@ bool isBlank(const char* from, const char* to)
         if (*from != ' ' && *from != '\t' && *from != '\r' && *from != '\n' && *from != ';')
             return false;
     return true;
+}
+
+// INSERT, UPDATE, DELETE or REPLACE: the statements whose row count SQLite
+// reports through sqlite3_changes64 (a CREATE leaves the last count there).
+bool changesRows(sqlite3_stmt* statement)
+{
+    if (sqlite3_stmt_readonly(statement))
+        return false;
+    const char* sql = sqlite3_sql(statement);
+    while (sql && (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n'))
+        ++sql;
+    if (!sql)
+        return false;
+    for (const char* word : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+        if (sqlite3_strnicmp(sql, word, int(strlen(word))) == 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -64,10 +83,16 @@ bool SqliteConnection::query(const QString& sql, ResultSet& out, QString* error)
     return true;
 }
 
-bool SqliteConnection::execute(const QString& sql, QString* error) { return run(sql, nullptr, error); }
+bool SqliteConnection::execute(const QString& sql, QString* error)
+{
+    const bool ok = run(sql, nullptr, error);
+    m_changedRows = ok ? m_changesOfRun : 0;
+    return ok;
+}
 
 bool SqliteConnection::run(const QString& statement, ResultSet* out, QString* error)
 {
+    m_changesOfRun = 0;
     const TsqlTranslation* cached = m_translations.find(statement);
     const TsqlTranslation translation = cached ? *cached : m_translations.insert(statement, m_dialect.translate(statement));
     if (!translation.ok()) {
@@ -201,6 +226,8 @@ bool SqliteConnection::step(sqlite3_stmt* statement, ResultSet* out, QString* er
     const bool ok = rc == SQLITE_DONE;
     if (!ok)
         *error = lastError();
+    else if (changesRows(statement))
+        m_changesOfRun += sqlite3_changes64(m_db.get());
     else if (out && columns < 0)
         takeColumns();
     sqlite3_reset(statement); // ends its read of the store

@@ -37,6 +37,7 @@ public:
 
     bool query(const QString& sql, ResultSet& out, QString* error) override;
     bool execute(const QString& sql, QString* error) override;
+    qint64 changedRows() const override { return m_changedRows; }
     bool begin(QString* error) override;
     bool commit(QString* error) override;
     bool rollback(QString* error) override;
@@ -69,6 +70,8 @@ private:
     LruCache<QByteArray, StatementHandle> m_statements{48};
     std::optional<QHash<QString, QString>> m_procedureFiles; // upper-case name -> resource path
     bool m_inTransaction = false;
+    qint64 m_changesOfRun = 0; // rows changed by the statements of the text being run
+    qint64 m_changedRows = 0;  // of the last execute()
 };
 
 } // namespace knit::db

@@ -1,33 +1,44 @@
 #include "platform/MessageService.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QMessageBox>
 
 namespace knit {
 
-MsgAnswer QtMessageService::show(const Message& message)
+std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* parent)
 {
-    QMessageBox box(m_parent);
-    box.setWindowTitle(message.title.isEmpty() ? programTitle() : message.title);
-    box.setText(message.text);
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(message.title.isEmpty() ? programTitle() : message.title);
+    box->setText(message.text);
     switch (message.icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::None: box->setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
     if (message.buttons == MsgButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
     }
     // Large text and buttons: the box is read and touched at arm's length.
-    QFont f = box.font();
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    box.setFont(f);
-    box.setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
-    const int result = box.exec();
+    // (The application font may be set in pixels, then it has no point size.)
+    QFont f = box->font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 1.4);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * 1.4));
+    box->setFont(f);
+    box->setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
+    return box;
+}
+
+MsgAnswer QtMessageService::show(const Message& message)
+{
+    const std::unique_ptr<QMessageBox> box = messageBoxFor(message, m_parent);
+    const int result = box->exec();
     if (message.buttons == MsgButtons::YesNo)
         return result == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::Ok;

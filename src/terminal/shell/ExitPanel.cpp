@@ -48,27 +48,4 @@ void ExitPanel::cmdEXIT_Click()
     });
 }
 
-BarcodePanel::BarcodePanel(ShellView& shell, MessageService& messages) : m_shell(shell), m_messages(messages)
-{
-    QObject::connect(shell.Btn_Barcode, &QAbstractButton::clicked, shell.Btn_Barcode, [this] { Btn_Barcode_Click(); });
-    QObject::connect(shell.CmdBarCode_Cancel, &QAbstractButton::clicked, shell.CmdBarCode_Cancel,
-                     [this] { CmdBarCode_Cancel_Click(); });
-}
-
-void BarcodePanel::Btn_Barcode_Click()
-{
-    trapErrors(m_messages, [&] {
-        m_shell.SPBarcode->raise();
-        m_shell.SPBarcode->show();
-    });
-}
-
-void BarcodePanel::CmdBarCode_Cancel_Click()
-{
-    trapErrors(m_messages, [&] {
-        m_shell.TxtBarcode->setText(QString());
-        m_shell.SPBarcode->hide();
-    });
-}
-
 } // namespace knit

@@ -35,18 +35,4 @@ private:
     Hooks m_hooks;
 };
 
-// The barcode reprint panel SPBarcode as far as the frame goes: Btn_Barcode
-// opens it, CmdBarCode_Cancel empties the roll number and closes it.
-class BarcodePanel {
-public:
-    BarcodePanel(ShellView& shell, MessageService& messages);
-
-    void Btn_Barcode_Click();
-    void CmdBarCode_Cancel_Click();
-
-private:
-    ShellView& m_shell;
-    MessageService& m_messages;
-};
-
 } // namespace knit
