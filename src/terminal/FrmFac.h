@@ -32,6 +32,10 @@ class OrderSelection;
 class RollRegistration;
 class PendingLabelOffer;
 struct RollRow;
+class ShiftListPanel;
+class LotPanel;
+class WorkerPanel;
+class PickTarget;
 
 // FRMFAC, the floor terminal's one full-screen window. It composes the
 // subsystems' panels and handlers (frame and panels, clock, machine
@@ -93,6 +97,12 @@ public:
     TerminalClock& clock() { return *m_clock; }
     OrderSelection& orderSelection() { return *m_orderSelection; }
     RollRegistration& registration() { return *m_registration; }
+    // The shift production list (SP6), the lot list (sspLot), the worker
+    // list (SP7), and where their picks land.
+    ShiftListPanel& shiftList() { return *m_shiftList; }
+    LotPanel& lotList() { return *m_lotList; }
+    WorkerPanel& workerList() { return *m_workerList; }
+    PickTarget& pickTarget() { return *m_pickTarget; }
     // The label texts of the last roll registered or reprinted.
     LabelRecord& labelRecord() { return m_labelRecord; }
     // The message service every part of the window uses.
@@ -136,6 +146,10 @@ private:
     LabelRecord m_labelRecord;
     std::unique_ptr<OrderSelection> m_orderSelection;
     std::unique_ptr<RollRegistration> m_registration;
+    std::unique_ptr<ShiftListPanel> m_shiftList;
+    std::unique_ptr<PickTarget> m_pickTarget;
+    std::unique_ptr<LotPanel> m_lotList;
+    std::unique_ptr<WorkerPanel> m_workerList;
 
     std::function<void()> m_rs232Conn = [] {};
     std::function<void()> m_openQueryScreen = [] {};

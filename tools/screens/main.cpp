@@ -12,9 +12,11 @@
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
+#include "production/LotList.h"
 #include "production/RollEntryWiring.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
+#include "records/WorkerList.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
 #include "support/FakeSerialPort.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -92,6 +95,29 @@ void touchMachine(knit::FrmFac& frm, knit::RecordAccess& db, const QString& mach
         }
     }
     throw std::runtime_error("no button for machine " + machineCode.toStdString());
+}
+
+// The first machine in use of a section (its code, "01".."07").
+QString firstMachineOf(knit::RecordAccess& db, const QString& section)
+{
+    knit::Statement s(QStringLiteral("SELECT MIN(MACH_CODE) FROM MK_MACHINE WHERE USE_YN = 'Y' AND FT_CODE = '"));
+    s.text(section);
+    s << "'";
+    if (!db.OpenRecordset(s) || db.IsEof())
+        throw std::runtime_error("no machine in section " + section.toStdString());
+    const QString code = db.FieldText(0);
+    db.CloseRecordset();
+    return code;
+}
+
+// The boxes a shot brings up on purpose (besides an order's confirmation,
+// answered Yes); a missing one means the shot shows something else.
+void expectBoxes(knit::RecordingMessageService& messages, const std::vector<knit::Message>& expected)
+{
+    for (const knit::Message& m : expected)
+        if (std::find(messages.shown().begin(), messages.shown().end(), m) == messages.shown().end())
+            throw std::runtime_error("expected box not shown: " + m.text.toStdString());
+    messages.clear();
 }
 
 } // namespace
@@ -182,6 +208,28 @@ int main(int argc, char** argv)
             touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
         scale->feed("ST,GS,   18.37 kg\r\n");
         camera.shoot(QStringLiteral("entry-order-loaded"));
+
+        // The rolls of the shift before (the evening before the day shift)
+        // with their count and total.
+        touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
+        touch(frm.board().BTNSBEFORE);
+        camera.shoot(QStringLiteral("shift-list"));
+
+        // The order with more than 60 lots: its warning, then the list, on
+        // its second page.
+        touchMachine(frm, db, demo.landmarks.manyLotsMachine);
+        touch(frm.board().panel(1).BTNORD);
+        touch(frm.entry().LBLLOT_NO);
+        touch(frm.findChild<QWidget*>(QStringLiteral("cmdLOT_MOVE(1)")));
+        camera.shoot(QStringLiteral("lot-list-page-2"));
+        expectBoxes(messages, {knit::tooManyLotsMessage()});
+
+        // The team of more than 80 workers, with the other teams' buttons.
+        touchMachine(frm, db, firstMachineOf(db, demo.landmarks.bigSection));
+        touch(frm.board().panel(1).BTNORD);
+        touch(frm.entry().LBLWORKER);
+        camera.shoot(QStringLiteral("worker-list"));
+        expectBoxes(messages, {knit::tooManyWorkersMessage()});
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())
