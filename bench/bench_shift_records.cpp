@@ -78,15 +78,19 @@ void touch(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-// BTNSNOW on the machine with the most rolls in the day shift.
+// BTNSNOW on the machine with the most rolls in a whole day shift (the day
+// before the bench day, whose shifts are over).
 void BM_ShiftListTouch(benchmark::State& state)
 {
     Terminal& t = terminal();
+    const QDate day = knit::bench::benchToday().addDays(-1);
     const QStringList busiest = knit::bench::firstRow(t.connection, QStringLiteral(
         "SELECT A.MACH_CODE, E.FT_CODE, COUNT(*) FROM MK_DAYMAKE A JOIN MK_MACHINE E ON E.MACH_CODE = A.MACH_CODE "
         "WHERE A.JOB_DATE = '%1' AND A.DAY_GUBUN = 'D' GROUP BY A.MACH_CODE, E.FT_CODE ORDER BY COUNT(*) DESC")
-        .arg(knit::bench::benchToday().toString(QStringLiteral("yyyy/MM/dd"))));
+        .arg(day.toString(QStringLiteral("yyyy/MM/dd"))));
+    t.clock->set(QDateTime(day, QTime(9, 30)));
     t.openBoard(busiest.value(1), busiest.value(0));
+    t.clock->set(QDateTime(knit::bench::benchToday(), QTime(9, 30)));
     t.messages.clear();
     for (auto _ : state) {
         touch(t.frm->board().BTNSNOW);
