@@ -12,6 +12,7 @@
 #include "records/WorkerList.h"
 #include "records/list/ShiftListPanel.h"
 #include "records/workers/WorkerPanel.h"
+#include "support/NamedControls.h"
 
 #include <QHeaderView>
 
@@ -58,28 +59,14 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
     return sql;
 }
 
-class ShiftRecordsTest : public EntryTerminal {
+class ShiftRecordsTest : public EntryTerminal, public NamedControls<ShiftRecordsTest> {
+public:
+    // The window NamedControls searches.
+    QWidget* controlWindow() const { return frm.get(); }
+
 protected:
     QString extraSeed() const override { return rollsSeed(); }
 
-    template <typename T = QWidget>
-    T* control(const QString& name) const
-    {
-        T* w = frm->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return control<T>(QString::fromLatin1(name)); }
-    template <typename T = QWidget>
-    T* control(const char* name, int index) const
-    {
-        return control<T>(QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index));
-    }
-    void touch(const char* name) { entrytest::touch(control(name)); }
-    void touch(const char* name, int index) { entrytest::touch(control(name, index)); }
-    bool shown(const char* name) const { return !control(name)->isHidden(); }
-    bool shown(const char* name, int index) const { return !control(name, index)->isHidden(); }
     QString caption(const char* name) const { return control<TouchLabel>(name)->caption(); }
 
     // A touch on a grid cell where the grid shows it now (1-based).
