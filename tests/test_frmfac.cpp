@@ -21,6 +21,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/MessagePrint.h"
+#include "support/NamedControls.h"
 #include "support/QtPrint.h"
 #include "support/RecordingMessageService.h"
 #include "terminal/FrmFac.h"
@@ -130,7 +131,11 @@ QColor vb(quint32 bbggrr)
     return knit::VbColor(bbggrr).toQColor();
 }
 
-class FrmFacTest : public ::testing::Test {
+class FrmFacTest : public ::testing::Test, public NamedControls<FrmFacTest> {
+public:
+    // The window NamedControls searches.
+    QWidget* controlWindow() const { return frm.get(); }
+
 protected:
     void SetUp() override
     {
@@ -161,29 +166,7 @@ protected:
         return *frm;
     }
 
-    template <typename T = QWidget>
-    T* control(const QString& name) const
-    {
-        T* w = frm->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name.toStdString();
-        return w;
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) const { return control<T>(QString::fromLatin1(name)); }
-    template <typename T = QWidget>
-    T* control(const char* name, int index) const
-    {
-        return control<T>(QStringLiteral("%1(%2)").arg(QString::fromLatin1(name)).arg(index));
-    }
-
-    static void touch(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
-    void touch(const char* name) { touch(control(name)); }
-    void touch(const char* name, int index) { touch(control(name, index)); }
     void doubleTouch(QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton, {}, w->rect().center()); }
-
-    // Shown by its own flag, as the screens test it (the window need not be on screen).
-    bool shown(const char* name) const { return !control(name)->isHidden(); }
-    bool shown(const char* name, int index) const { return !control(name, index)->isHidden(); }
 
     // The central panels shown now, in the order SP1..SP7, sspLot.
     QStringList shownPanels() const

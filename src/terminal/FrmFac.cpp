@@ -14,6 +14,10 @@
 #include "production/keypad/KeypadView.h"
 #include "records/BarcodeReprint.h"
 #include "records/RecordCorrection.h"
+#include "production/lots/LotPanel.h"
+#include "records/PickTarget.h"
+#include "records/list/ShiftListPanel.h"
+#include "records/workers/WorkerPanel.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/clock/TerminalClock.h"
 #include "terminal/machines/MachineSelection.h"
@@ -102,6 +106,15 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
                                                roll ? roll->workerCode : QString());
                                 },
                                 [this] { m_machines->resetMachineColours(); }});
+
+    m_shiftList = std::make_unique<ShiftListPanel>(
+        s, *m_board, m_state, m_db, m_messages,
+        ShiftListPanel::Hooks{[this] { return m_machines->selectedMachineCode(); }});
+    m_pickTarget = std::make_unique<PickTarget>(m_state, m_board->orders(), m_shiftList->rows());
+    m_lotList = std::make_unique<LotPanel>(s, *m_entry, *m_pickTarget, m_state, m_db, m_messages);
+    m_workerList = std::make_unique<WorkerPanel>(
+        s, *m_entry, *m_pickTarget, m_state, m_db, m_messages,
+        WorkerPanel::Hooks{[this](int i) { return m_machines->sectionButtonShown(i); }});
 
     connect(s.LBLDATE1, &ui::TouchLabel::clicked, this, [this] { LBLDATE1_Click(); });
 

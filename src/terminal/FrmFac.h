@@ -35,6 +35,10 @@ struct RollRow;
 class OrderClosing;
 class RecordCorrection;
 struct ListedRoll;
+class ShiftListPanel;
+class LotPanel;
+class WorkerPanel;
+class PickTarget;
 
 // FRMFAC, the floor terminal's one full-screen window. It composes the
 // subsystems' panels and handlers (frame and panels, clock, machine
@@ -102,6 +106,12 @@ public:
     OrderClosing& orderClosing() { return *m_orderClosing; }
     BarcodeReprint& barcodeReprint() { return *m_barcodeReprint; }
     RecordCorrection& correction() { return *m_correction; }
+    // The shift production list (SP6), the lot list (sspLot), the worker
+    // list (SP7), and where their picks land.
+    ShiftListPanel& shiftList() { return *m_shiftList; }
+    LotPanel& lotList() { return *m_lotList; }
+    WorkerPanel& workerList() { return *m_workerList; }
+    PickTarget& pickTarget() { return *m_pickTarget; }
     // The label texts of the last roll registered or reprinted.
     LabelRecord& labelRecord() { return m_labelRecord; }
     // The message service every part of the window uses.
@@ -147,6 +157,10 @@ private:
     std::unique_ptr<RollRegistration> m_registration;
     std::unique_ptr<OrderClosing> m_orderClosing;
     std::unique_ptr<RecordCorrection> m_correction;
+    std::unique_ptr<ShiftListPanel> m_shiftList;
+    std::unique_ptr<PickTarget> m_pickTarget;
+    std::unique_ptr<LotPanel> m_lotList;
+    std::unique_ptr<WorkerPanel> m_workerList;
 
     std::function<void()> m_rs232Conn = [] {};
     std::function<void()> m_openQueryScreen = [] {};

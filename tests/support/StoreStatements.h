@@ -3,8 +3,11 @@
 // The terminal's statements as the screens build them, piece by piece, for
 // the statement tests and the store benchmark: both must run exactly the text
 // the terminal sends.
+#include "production/LotList.h"
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
+#include "records/ShiftListQuery.h"
+#include "records/WorkerList.h"
 #include "startup/Statement.h"
 #include "terminal/MachineQuery.h"
 #include "terminal/OrderBoardQuery.h"
@@ -55,36 +58,7 @@ inline Statement rollInsert(const NewRoll& r)
 
 inline Statement shiftList(const QString& jobDate, const QString& shift, const QString& section, const QString& machine)
 {
-    Statement s;
-    s << " SET NOCOUNT ON " << LF << " SELECT " << " A.ROLL_NUM, " << " A.DAY_GUBUN, "
-      << " CASE WHEN A.DAY_GUBUN = 'N' THEN '(Night)' WHEN A.DAY_GUBUN = 'V' THEN '(Evening)' ELSE '(Day)' END AS DNNAME, "
-      << " '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END + ' - ' +  ISNULL(C.GUBUN_NAME, '') AS SNAME, "
-      << " D.ORDER_KG, " << CRLF << " X.WEIGHT, " << " E.FT_CODE, A.MACH_CODE, " << " E.MACH_NAME + ' 호기' AS MACH_NAME, "
-      << " CASE WHEN Z.STYLE_NO LIKE '샘플%'  THEN '[샘플]' + H.STYLE_NO ELSE Z.STYLE_NO END AS STYLE_NO, "
-      << " D.COM_CODE, F.SNAME, CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END AS WS_NAME, D.NAME_NO, C.GUBUN_NAME, "
-      << " A.INS_SCODE, B.EMP_KNAME , A.ORD_SERL, A.IPT_CODE, A.JOB_DATE, A.LOT_NO, "
-      << " A.RPM, A.THIS_COUNT, A.Weight, D.CHIM_SU, D.PO_NO, D.WS_SERL, D.SMP_NO, D.BODY_GUBUN, A.PASS_COM "
-      << " From MK_DAYMAKE A " << " LEFT OUTER JOIN MK_DAY_ORDER  D ON A.MACH_CODE = D.MACH_CODE "
-      << " AND A.DAY_GUBUN = D.DAY_GUBUN  AND A.ORD_SERL = D.ORD_SERL AND A.JOB_DATE = D.ORDER_DATE "
-      << " INNER JOIN MK_JSTYLE Z ON D.PO_NO = Z.PO_NO AND D.COM_CODE = Z.COM_CODE "
-      << " LEFT OUTER JOIN MK_WORKSHEET Y ON D.PO_NO = Y.PO_NO AND D.COM_CODE = Y.COM_CODE AND D.WS_SERL = Y.WS_SERL "
-      << " INNER JOIN MK_DAYMAKE_MAIN X ON A.JOB_DATE = X.JOB_DATE AND A.MACH_CODE = X.MACH_CODE "
-      << "   AND A.ORD_SERL = X.ORD_SERL AND A.DAY_GUBUN = X.DAY_GUBUN AND A.LOT_NO = X.LOT_NO"
-      << " LEFT OUTER JOIN SMP_REQ G ON D.SMP_NO = G.SMP_NO AND D.BODY_GUBUN = G.BODY_GUBUN AND D.WS_SERL = G.SERL" << CRLF
-      << " LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO" << " LEFT OUTER JOIN TCFUSER B ON A.INS_SCODE = B.EMP_CODE "
-      << " LEFT OUTER JOIN MK_WS_PATTERN C ON D.PO_NO = C.PO_NO "
-      << " AND D.COM_CODE = C.COM_CODE AND D.WS_SERL = C.WS_SERL AND D.NAME_NO = C.NAME_NO "
-      << " LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE " << " LEFT OUTER JOIN TSL15 F ON D.COM_CODE = F.CODE "
-      << " WHERE A.JOB_DATE = '";
-    s.text(jobDate.trimmed());
-    s << "' AND A.DAY_GUBUN = '";
-    s.text(shift);
-    s << "' " << " AND E.FT_CODE = '";
-    s.text(section);
-    s << "' " << " AND A.MACH_CODE = '";
-    s.text(machine);
-    s << "' ";
-    return s;
+    return knit::dayMakeStatement(jobDate, shift, section, machine);
 }
 
 // The four keys of a listed roll that the correction and the delete use.
@@ -176,21 +150,7 @@ inline Statement reprintLookup(const QString& rollNum)
 inline Statement lotList(const QString& com, const QString& po, const QString& wsSerl, const QString& nameNo,
                   const QString& date, const QString& styleNo, const QString& smpNo, const QString& bodyGubun)
 {
-    Statement s(QStringLiteral(" EXEC CHK_LOT_NO_PASS_COM_MULTI "));
-    s << "'";
-    s.text(com) << "', " << "'";
-    s.text(po) << "', " << "'";
-    s.text(wsSerl) << "', " << "'";
-    s.text(nameNo) << "', " << "'";
-    s.text(date) << "', ";
-    if (styleNo.contains(QStringLiteral("샘플"))) {
-        s << "'";
-        s.text(smpNo) << "', " << "'";
-        s.text(bodyGubun) << "'";
-    } else {
-        s << "'', ''";
-    }
-    return s;
+    return knit::lotListStatement(knit::LotKeys{styleNo, com, nameNo, po, wsSerl, smpNo, bodyGubun}, date);
 }
 
 struct ProgressFilter {
@@ -213,11 +173,7 @@ inline Statement progressQuery(const ProgressFilter& f)
 
 inline Statement workerQuery(const QString& team)
 {
-    Statement s;
-    s << " SELECT TEAM_CODE, EMP_CODE, EMP_KNAME " << CRLF << " FROM TCFUSER A " << CRLF
-      << " WHERE USE_OX = '0' AND TEAM_CODE = '";
-    s.text(team) << "' " << CRLF << " ORDER BY TEAM_CODE, EMP_KNAME ";
-    return s;
+    return knit::workerListStatement(team);
 }
 
 // The exact-match lookup by name (mode 2) with an optional condition.

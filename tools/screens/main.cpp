@@ -14,10 +14,12 @@
 #include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
+#include "production/LotList.h"
 #include "production/RollEntryWiring.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/RecordCorrection.h"
+#include "records/WorkerList.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
 #include "support/FakeSerialPort.h"
@@ -38,6 +40,7 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -111,6 +114,29 @@ void touchMachine(knit::FrmFac& frm, knit::RecordAccess& db, const QString& mach
         }
     }
     throw std::runtime_error("no button for machine " + machineCode.toStdString());
+}
+
+// The first machine in use of a section (its code, "01".."07").
+QString firstMachineOf(knit::RecordAccess& db, const QString& section)
+{
+    knit::Statement s(QStringLiteral("SELECT MIN(MACH_CODE) FROM MK_MACHINE WHERE USE_YN = 'Y' AND FT_CODE = '"));
+    s.text(section);
+    s << "'";
+    if (!db.OpenRecordset(s) || db.IsEof())
+        throw std::runtime_error("no machine in section " + section.toStdString());
+    const QString code = db.FieldText(0);
+    db.CloseRecordset();
+    return code;
+}
+
+// The boxes a shot brings up on purpose (besides an order's confirmation,
+// answered Yes); a missing one means the shot shows something else.
+void expectBoxes(knit::RecordingMessageService& messages, const std::vector<knit::Message>& expected)
+{
+    for (const knit::Message& m : expected)
+        if (std::find(messages.shown().begin(), messages.shown().end(), m) == messages.shown().end())
+            throw std::runtime_error("expected box not shown: " + m.text.toStdString());
+    messages.clear();
 }
 
 } // namespace
@@ -230,6 +256,29 @@ int main(int argc, char** argv)
             throw std::runtime_error("the reprint question was not asked");
         camera.shootBox(*question, QStringLiteral("barcode-reprint-question"));
         messages.clear();
+        touch(frm.shell().CmdBarCode_Cancel);
+
+        // The rolls of the shift before (the evening before the day shift)
+        // with their count and total.
+        touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
+        touch(frm.board().BTNSBEFORE);
+        camera.shoot(QStringLiteral("shift-list"));
+
+        // The order with more than 60 lots: its warning, then the list, on
+        // its second page.
+        touchMachine(frm, db, demo.landmarks.manyLotsMachine);
+        touch(frm.board().panel(1).BTNORD);
+        touch(frm.entry().LBLLOT_NO);
+        touch(frm.findChild<QWidget*>(QStringLiteral("cmdLOT_MOVE(1)")));
+        camera.shoot(QStringLiteral("lot-list-page-2"));
+        expectBoxes(messages, {knit::tooManyLotsMessage()});
+
+        // The team of more than 80 workers, with the other teams' buttons.
+        touchMachine(frm, db, firstMachineOf(db, demo.landmarks.bigSection));
+        touch(frm.board().panel(1).BTNORD);
+        touch(frm.entry().LBLWORKER);
+        camera.shoot(QStringLiteral("worker-list"));
+        expectBoxes(messages, {knit::tooManyWorkersMessage()});
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())

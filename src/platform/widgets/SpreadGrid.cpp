@@ -85,6 +85,7 @@ void SpreadGrid::refill()
     setMaxCols(m_model->columnCount());
     setMaxRows(m_model->rowCount());
     refresh(0, rowCount() - 1, 0, columnCount() - 1);
+    updateGeometries();
 }
 
 void SpreadGrid::refresh(int firstRow, int lastRow, int firstCol, int lastCol)
@@ -95,8 +96,15 @@ void SpreadGrid::refresh(int firstRow, int lastRow, int firstCol, int lastCol)
     const bool wasOn = redraw();
     setRedraw(false);
     for (int r = firstRow; r <= lastRow; ++r)
-        for (int c = firstCol; c <= lastCol; ++c)
-            setCellText(r + 1, c + 1, m_model->index(r, c).data(Qt::DisplayRole).toString());
+        for (int c = firstCol; c <= lastCol; ++c) {
+            const QModelIndex index = m_model->index(r, c);
+            setCellText(r + 1, c + 1, index.data(Qt::DisplayRole).toString());
+            // The model decides the look of a cell (a weight right-aligned).
+            const QVariant alignment = index.data(Qt::TextAlignmentRole);
+            if (alignment.isValid())
+                if (QTableWidgetItem* it = item(r, c))
+                    it->setTextAlignment(alignment.value<Qt::Alignment>());
+        }
     setRedraw(wasOn);
 }
 
@@ -130,6 +138,20 @@ void SpreadGrid::setActiveCell(int row, int col)
 
 int SpreadGrid::leftColumn() const
 {
+    // Scrolling by whole columns, the scroll position counts the shown
+    // columns before the first one on screen; the left column is the first
+    // column (hidden ones included) that has that many shown columns before it.
+    if (horizontalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        const int position = horizontalScrollBar()->value();
+        int shownBefore = 0;
+        for (int c = 0; c < columnCount(); ++c) {
+            if (shownBefore == position)
+                return c + 1;
+            if (!isColumnHidden(c))
+                ++shownBefore;
+        }
+        return columnCount();
+    }
     return columnAt(0) + 1;
 }
 
@@ -137,7 +159,34 @@ void SpreadGrid::setLeftColumn(int col)
 {
     if (col < 1 || col > columnCount())
         return;
+    if (horizontalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        int shownBefore = 0;
+        for (int c = 0; c < col - 1; ++c)
+            if (!isColumnHidden(c))
+                ++shownBefore;
+        // The scroll range follows the geometry, which may not be laid out
+        // yet for a grid that was just filled.
+        updateGeometries();
+        horizontalScrollBar()->setValue(shownBefore);
+        return;
+    }
     horizontalScrollBar()->setValue(columnViewportPosition(col - 1) + horizontalOffset());
+}
+
+void SpreadGrid::setRowHeightTwips(int twips)
+{
+    m_rowHeightTwips = twips;
+    applyRowHeight();
+}
+
+void SpreadGrid::applyRowHeight()
+{
+    if (m_rowHeightTwips <= 0)
+        return;
+    const int pixels = static_cast<int>(std::lround(m_rowHeightTwips * m_font.pixelsPerTwip));
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(pixels);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void SpreadGrid::setColWidthTwips(int col, int twips)
@@ -177,6 +226,7 @@ void SpreadGrid::setPixelsPerTwip(double pixelsPerTwip)
     m_font.pixelsPerTwip = pixelsPerTwip;
     setFont(m_font.applyTo(font()));
     applyColumnWidths();
+    applyRowHeight();
 }
 
 } // namespace knit::ui

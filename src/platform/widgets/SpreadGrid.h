@@ -51,6 +51,9 @@ public:
     // Column width in twips at the design scale.
     void setColWidthTwips(int col, int twips);
     int colWidthTwips(int col) const;
+    // Height of every row in twips at the design scale (0: the style's own).
+    void setRowHeightTwips(int twips);
+    int rowHeightTwips() const { return m_rowHeightTwips; }
     void setColHidden(int col, bool hidden) { setColumnHidden(col - 1, hidden); }
     bool colHidden(int col) const { return isColumnHidden(col - 1); }
 
@@ -63,6 +66,7 @@ signals:
 
 private:
     void applyColumnWidths();
+    void applyRowHeight();
     void refill();
     void refresh(int firstRow, int lastRow, int firstCol, int lastCol);
 
@@ -71,6 +75,7 @@ private:
 
     ScaledFont m_font;
     std::vector<int> m_widthTwips; // 0 = default
+    int m_rowHeightTwips = 0;      // 0 = default
 };
 
 } // namespace knit::ui

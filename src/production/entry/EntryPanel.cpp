@@ -96,7 +96,8 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     LBLMAKEDATE = valueLabel(sp4, "LBLMAKEDATE", 12, QRect(Margin + CaptionWidth + 60, row(0), valueWidth, RowHeight));
     fieldCaption(sp4, QStringLiteral("lblCapWORKER"), QStringLiteral("작 업 자"), QStringLiteral("(WORKER)"),
                  QRect(Margin, row(1), CaptionWidth, RowHeight));
-    LBLWORKER = valueLabel(sp4, "LBLWORKER", 11, QRect(Margin + CaptionWidth + 60, row(1), valueWidth, RowHeight));
+    SPWORKER = valuePanel(sp4, "SPWORKER", QRect(Margin + CaptionWidth + 60, row(1), valueWidth, RowHeight));
+    LBLWORKER = valueLabel(SPWORKER, "LBLWORKER", 11, QRect(30, 30, valueWidth - 60, RowHeight - 60));
     fieldCaption(sp4, QStringLiteral("lblCapROLL_NO"), QStringLiteral("단  번"), QStringLiteral("(ROLL NO)"),
                  QRect(Margin, row(2), CaptionWidth, RowHeight));
     LBLROLL_NO = valueLabel(sp4, "LBLROLL_NO", 14, QRect(Margin + CaptionWidth + 60, row(2), valueWidth, RowHeight));

@@ -21,6 +21,7 @@ public:
     ui::Panel3D* SSPanel23;
     ui::TouchLabel* LBLSNAME;
     ui::TouchLabel* LBLMAKEDATE;
+    ui::Panel3D* SPWORKER; // the worker's panel: touching it or LBLWORKER opens the worker list
     ui::TouchLabel* LBLWORKER;
     ui::TouchLabel* LBLROLL_NO;
     ui::Panel3D* SPLOT_NO;

@@ -152,4 +152,21 @@ void MachineSelection::showSectionButtons()
         b->show();
 }
 
+QString MachineSelection::selectedMachineCode() const
+{
+    // The machine whose button carries the selected colour; the colour is
+    // reset when the terminal goes home or the exit panel opens, and then
+    // no machine is selected.
+    const QColor selected = colors::MachineSelected.toQColor();
+    for (const ui::PictureButton* b : m_machines)
+        if (b->backColor() == selected)
+            return b->tag().trimmed();
+    return QString();
+}
+
+bool MachineSelection::sectionButtonShown(int i) const
+{
+    return !sectionButton(i)->isHidden();
+}
+
 } // namespace knit

@@ -53,6 +53,12 @@ public:
     // All seven section buttons shown again.
     void showSectionButtons();
 
+    // Code of the selected machine (the first button, from BTN_HO(1) on, in
+    // the selected colour); "" when none is selected.
+    QString selectedMachineCode() const;
+    // Whether BTN_S(i) is shown; the selected section's button is hidden.
+    bool sectionButtonShown(int i) const;
+
 private:
     ShellView& m_shell;
     FormState& m_state;
