@@ -9,6 +9,7 @@
 #include "support/MessagePrint.h"
 #include "support/ProgressStore.h"
 #include "support/QtPrint.h"
+#include "support/ScriptedFinder.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
@@ -309,23 +310,7 @@ TEST(CodeCheckStatement, ByCodeOrByNameWithTheConditionAfterTwoBlanks)
               "select code, sname from tsl15\n where sname = '한빛니트'\n  and SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'");
 }
 
-// The dialog as the tests drive it: records each request and answers with a
-// pick (code, name) or a cancel.
-class ScriptedFinder final : public CodeFinderService {
-public:
-    bool run(const CodeFinderRequest& request, TextBox& codeBox, TextBox* nameBox) override
-    {
-        requests.push_back(request);
-        if (!pick)
-            return false;
-        codeBox.setText(pick->first);
-        if (nameBox)
-            nameBox->setText(pick->second);
-        return true;
-    }
-    std::vector<CodeFinderRequest> requests;
-    std::optional<std::pair<QString, QString>> pick;
-};
+using test::ScriptedFinder;
 
 TEST(CodeFind, HandsDefaultsForEmptyArgumentsAndTabsOnOnlyWhenAsked)
 {

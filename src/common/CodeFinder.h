@@ -3,6 +3,7 @@
 #include "common/CodeLookup.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -60,7 +61,7 @@ public:
 private:
     std::shared_ptr<db::DbConnection> m_connection;
     MessageService& m_messages;
-    QWidget* m_parent;
+    QPointer<QWidget> m_parent;
 };
 
 } // namespace knit

@@ -26,10 +26,12 @@ void sbEnterTab(int& keyAscii, QWidget* screen)
     if (active && keepsEnter(active))
         return;
     keyAscii = 0;
-    // One Tab keystroke to the focused control: it moves the focus to the
-    // next control in tab order, exactly as the key would.
+    // One Tab keystroke to the window: it moves the focus to the next
+    // control in tab order. Sent to the window rather than the control, so a
+    // control that uses Tab inside itself (a date box walking its fields)
+    // still lets the focus go.
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QCoreApplication::sendEvent(active ? active : screen, &tab);
+    QCoreApplication::sendEvent(screen->window(), &tab);
 }
 
 } // namespace knit
