@@ -81,7 +81,7 @@ bool CodeFinder::load(const CodeFinderRequest& request)
     }
     access.CloseRecordset();
 
-    const int charWidth = fontMetrics().averageCharWidth();
+    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     const int widths[] = {request.width1, request.width2};
     int total = 0;
     for (int c = 0; c < 2; ++c) {
