@@ -6,6 +6,7 @@
 #include "query/ProgressLookups.h"
 #include "query/ProgressQuery.h"
 #include "query/ProgressRows.h"
+#include "startup/RecordAccess.h"
 #include "support/MessagePrint.h"
 #include "support/ProgressStore.h"
 #include "support/QtPrint.h"
@@ -580,6 +581,88 @@ TEST_F(LookupsTest, ANameWithAQuoteIsFoundAndNeverExecuted)
     EXPECT_TRUE(finder.requests[0].condition.endsWith("AND SNAME LIKE 'O''NE%'"));
     EXPECT_EQ(customerName.text(), "");
     EXPECT_TRUE(messages.shown().empty());
+}
+
+} // namespace
+
+namespace {
+
+// The store keeps each combo's ordered and shipped weight for the progress
+// procedure; after any change it must equal the sums of the rows themselves.
+class LineBalanceTest : public ::testing::Test {
+protected:
+    QStringList rows(const QString& sql)
+    {
+        RecordAccess access;
+        access.SetConnection(store.connection);
+        EXPECT_TRUE(access.OpenRecordset(sql)) << access.lastError().toStdString();
+        QStringList out;
+        for (; !access.IsEof(); access.MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < access.columnCount(); ++c)
+                row << access.FieldText(c);
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    void run(const char* sql)
+    {
+        QString error;
+        ASSERT_TRUE(store.connection->execute(QString::fromUtf8(sql), &error)) << error.toStdString();
+    }
+    void expectBalanceMatchesRows(const char* after)
+    {
+        EXPECT_EQ(rows("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG FROM MK_LINE_BALANCE ORDER BY 1, 2, 3, 4"),
+                  rows("SELECT C.COM_CODE, C.PO_NO, C.WS_SERL, C.NAME_NO, C.ORDER_KG, "
+                       "(SELECT TOTAL(S.OUT_KG) FROM MK_SHIPMENT S WHERE S.COM_CODE = C.COM_CODE AND S.PO_NO = C.PO_NO "
+                       "AND S.WS_SERL = C.WS_SERL AND S.NAME_NO = C.NAME_NO) FROM MK_WS_PATTERN C ORDER BY 1, 2, 3, 4"))
+            << after;
+    }
+    test::ProgressStore store;
+};
+
+TEST_F(LineBalanceTest, FollowsEveryChangeOfCombosAndShipments)
+{
+    expectBalanceMatchesRows("seed");
+    const char* changes[] = {
+        "INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) "
+        "VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)",
+        "UPDATE MK_SHIPMENT SET OUT_KG = 12.5 WHERE PO_NO = 'PO5'",
+        "UPDATE MK_SHIPMENT SET NAME_NO = 2 WHERE PO_NO = 'PO1' AND OUT_DATE = '2026/03/01'",
+        "DELETE FROM MK_SHIPMENT WHERE PO_NO = 'PO1' AND NAME_NO = 1",
+        "UPDATE MK_WS_PATTERN SET ORDER_KG = 650 WHERE PO_NO = 'PO1' AND NAME_NO = 2",
+        "UPDATE MK_WS_PATTERN SET NAME_NO = 9 WHERE PO_NO = 'PO1' AND NAME_NO = 2",
+        "DELETE FROM MK_WS_PATTERN WHERE PO_NO = 'PO4'",
+        "INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) "
+        "VALUES ('0001', 'PO1', 1, 2, 'NAVY', 10)",
+    };
+    for (const char* change : changes) {
+        run(change);
+        expectBalanceMatchesRows(change);
+    }
+}
+
+TEST_F(LineBalanceTest, TheProcedureListsWhatIsOpenAtItsDate)
+{
+    // PO1/1/1 (500 kg) shipped in full on the day after the query date: still
+    // open on the date, closed on the day after.
+    run("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) "
+        "VALUES ('2026/03/03', '0001', 'PO1', 1, 1, 349.5)");
+    auto combos = [&](const char* date) {
+        ProgressFilter f;
+        f.date = QString::fromUtf8(date);
+        f.customer = "0001";
+        QStringList out;
+        RecordAccess access;
+        access.SetConnection(store.connection);
+        EXPECT_TRUE(access.OpenRecordset(progressStatement(f)));
+        for (; !access.IsEof(); access.MoveNext())
+            out << access.FieldText(18) + "/" + access.FieldText(19) + "/" + access.FieldText(7);
+        return out;
+    };
+    EXPECT_EQ(combos("2026/03/02"), (QStringList{"PO1/1/1", "PO1/1/2", "PO1/2/1", "PO5/1/1"}));
+    EXPECT_EQ(combos("2026/03/03"), (QStringList{"PO1/1/1", "PO1/1/2", "PO1/2/1"}));
+    EXPECT_EQ(combos("2026/03/04"), (QStringList{"PO1/1/2", "PO1/2/1"}));
 }
 
 } // namespace
