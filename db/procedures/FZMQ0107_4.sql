@@ -20,7 +20,8 @@
 -- Only the combos open by their balance (MK_LINE_BALANCE, all shipments) or
 -- shipped on or after the date can be listed: a combo with no shipment from
 -- the date on was open before the date exactly when it is open now. The sums
--- are taken for those alone, so years of closed orders cost nothing.
+-- are taken for those alone, so years of closed orders cost nothing, and
+-- once per combo (LINES is materialized, not folded into the final select).
 -- Rows come by customer, style, PO, work-sheet line and combo, so the rows of
 -- one customer, style and work-sheet line stand together.
 WITH ARGS AS (
@@ -42,7 +43,7 @@ CANDIDATES AS (
     SELECT S.COM_CODE, S.PO_NO, S.WS_SERL, S.NAME_NO
       FROM ARGS A JOIN MK_SHIPMENT S ON S.OUT_DATE >= A.QDATE
 ),
-LINES AS (
+LINES AS MATERIALIZED (
     SELECT J.COM_CODE, F.SNAME, B.BUY_NAME, J.STYLE_NO, W.WS_NAME, W.CHASU, W.DUE_DATE,
            C.NAME_NO, C.GUBUN_NAME, C.ORDER_KG,
            (SELECT IFNULL(SUM(S.OUT_KG), 0) FROM MK_SHIPMENT S

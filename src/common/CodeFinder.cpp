@@ -98,6 +98,16 @@ bool CodeFinder::load(const CodeFinderRequest& request)
     return true;
 }
 
+bool CodeFinder::writePick(TextBox& codeBox, TextBox* nameBox) const
+{
+    if (result() != QDialog::Accepted)
+        return false;
+    codeBox.setText(m_code);
+    if (nameBox)
+        nameBox->setText(m_name);
+    return true;
+}
+
 int CodeFinder::visibleRows() const
 {
     return m_shown->rowCount();
@@ -147,10 +157,7 @@ bool QtCodeFinderService::run(const CodeFinderRequest& request, TextBox& codeBox
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    codeBox.setText(dialog.pickedCode());
-    if (nameBox)
-        nameBox->setText(dialog.pickedName());
-    return true;
+    return dialog.writePick(codeBox, nameBox);
 }
 
 } // namespace knit

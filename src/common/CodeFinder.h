@@ -31,6 +31,9 @@ public:
     // The picked row after the dialog was accepted.
     const QString& pickedCode() const { return m_code; }
     const QString& pickedName() const { return m_name; }
+    // Writes the picked code (and name, when a name box is given) into the
+    // boxes; false when nothing was picked.
+    bool writePick(TextBox& codeBox, TextBox* nameBox) const;
     // Rows shown under the current filter.
     int visibleRows() const;
 

@@ -451,62 +451,40 @@ bool Fzmq0107::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void Fzmq0107::lookupKey(QWidget* box, int key)
+void Fzmq0107::runLookup(QWidget* box, void (ProgressLookups::*buyer)(), void (ProgressLookups::*customer)(),
+                         void (ProgressLookups::*style)())
 {
-    if (key == Qt::Key_F9) {
-        lookupButton(box);
-        return;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return;
+    // While a lookup runs, the focus it moves is no entry into or exit from a box.
     ++m_lookupDepth;
     trapErrors(m_messages, [&] {
-        if (box == TXTBUY_NAME)
-            m_lookups->buyerEnter();
-        else if (box == txtCust_NAME)
-            m_lookups->customerEnter();
-        else
-            m_lookups->styleEnter();
+        auto handler = box == TXTBUY_NAME ? buyer : box == txtCust_NAME ? customer : style;
+        if (handler)
+            (m_lookups.get()->*handler)();
     });
     --m_lookupDepth;
+}
+
+void Fzmq0107::lookupKey(QWidget* box, int key)
+{
+    if (key == Qt::Key_F9)
+        lookupButton(box);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        runLookup(box, &ProgressLookups::buyerEnter, &ProgressLookups::customerEnter, &ProgressLookups::styleEnter);
 }
 
 void Fzmq0107::lookupFocus(QWidget* box, bool gained)
 {
-    // Focus moved by a lookup itself (back to a box it emptied) is no new
-    // entry or exit.
     if (m_lookupDepth > 0 || m_exiting || !m_db)
         return;
-    ++m_lookupDepth;
-    trapErrors(m_messages, [&] {
-        if (gained) {
-            if (box == txtCust_NAME)
-                m_lookups->customerFocusIn();
-            else if (box == TXTSTYLE_NO)
-                m_lookups->styleFocusIn();
-        } else if (box == TXTBUY_NAME) {
-            m_lookups->buyerEnter();
-        } else if (box == txtCust_NAME) {
-            m_lookups->customerEnter();
-        } else {
-            m_lookups->styleEnter();
-        }
-    });
-    --m_lookupDepth;
+    if (gained) // the buyer box keeps its contents
+        runLookup(box, nullptr, &ProgressLookups::customerFocusIn, &ProgressLookups::styleFocusIn);
+    else
+        runLookup(box, &ProgressLookups::buyerEnter, &ProgressLookups::customerEnter, &ProgressLookups::styleEnter);
 }
 
 void Fzmq0107::lookupButton(QWidget* box)
 {
-    ++m_lookupDepth;
-    trapErrors(m_messages, [&] {
-        if (box == TXTBUY_NAME)
-            m_lookups->buyerButton();
-        else if (box == txtCust_NAME)
-            m_lookups->customerButton();
-        else
-            m_lookups->styleButton();
-    });
-    --m_lookupDepth;
+    runLookup(box, &ProgressLookups::buyerButton, &ProgressLookups::customerButton, &ProgressLookups::styleButton);
 }
 
 } // namespace knit

@@ -75,6 +75,10 @@ private:
     void lookupKey(QWidget* box, int key);
     void lookupFocus(QWidget* box, bool gained);
     void lookupButton(QWidget* box);
+    // Runs the handler of the lookup box (buyer, customer or style); a null
+    // handler does nothing for that box.
+    void runLookup(QWidget* box, void (ProgressLookups::*buyer)(), void (ProgressLookups::*customer)(),
+                   void (ProgressLookups::*style)());
 
     std::shared_ptr<db::DbConnection> m_connection;
     MessageService& m_messages;

@@ -4,14 +4,9 @@
 // trading, one with a quote in its name), buyers (three of one name), textile
 // groups, styles in every status, work sheets, combos and shipments around
 // the query date 2026/03/02. Built fresh in a temporary folder per test.
-#include "platform/Clock.h"
-#include "platform/db/EmbeddedStore.h"
-
-#include <QTemporaryDir>
+#include "support/FixtureStore.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace knit::test {
 
@@ -46,25 +41,14 @@ INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) VA
   ('2026/03/02', '0001', 'PO5', 1, 1, 90);
 )SQL";
 
-// The store of one test, with GETDATE() at 2026-03-02 09:15.
-class ProgressStore {
-    // First, so that it goes last: after the connection closed the file.
-    QTemporaryDir m_dir;
-
+// The store of one test, with GETDATE() at the fixtures' morning.
+class ProgressStore : public storetest::FixtureStore {
 public:
     ProgressStore()
     {
-        EXPECT_TRUE(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("progress.db"));
-        db::createEmbeddedStore(path);
-        clock = std::make_shared<ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15)));
-        connection = db::openEmbeddedStore(path, clock);
         QString error;
-        EXPECT_TRUE(connection->execute(QString::fromUtf8(ProgressSeedSql), &error)) << error.toStdString();
+        EXPECT_TRUE(build(QString::fromUtf8(ProgressSeedSql), &error)) << error.toStdString();
     }
-
-    std::shared_ptr<ManualClock> clock;
-    std::shared_ptr<db::DbConnection> connection;
 };
 
 } // namespace knit::test

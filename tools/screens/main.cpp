@@ -136,12 +136,7 @@ public:
         if (!dialog.load(request))
             return false;
         QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("txtFind")), Qt::Key_Return);
-        if (dialog.result() != QDialog::Accepted)
-            return false;
-        codeBox.setText(dialog.pickedCode());
-        if (nameBox)
-            nameBox->setText(dialog.pickedName());
-        return true;
+        return dialog.writePick(codeBox, nameBox);
     }
 
 private:
