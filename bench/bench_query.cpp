@@ -8,6 +8,8 @@
 #include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
+#include "support/ManualClock.h"
+#include "support/RecordingMessageService.h"
 #include "platform/db/EmbeddedStore.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressGrid.h"

@@ -10,6 +10,7 @@
 #include "support/MessagePrint.h"
 #include "support/ProgressStore.h"
 #include "support/QtPrint.h"
+#include "support/RecordingMessageService.h"
 #include "support/ScriptedFinder.h"
 
 #include <QAbstractItemModelTester>
