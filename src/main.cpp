@@ -7,6 +7,7 @@
 #include "platform/widgets/TouchLook.h"
 #include "platform/TickSource.h"
 #include "production/RollEntryWiring.h"
+#include "query/QueryScreenHost.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartSequence.h"
 #include "terminal/FrmFac.h"
@@ -46,6 +47,11 @@ knit::WindowFactory floorTerminal(knit::TickSource& ticks)
         window->setJournal(std::make_shared<knit::FileJournal>(
             knit::DeviceSettings::load().journalFolder, [frm](const QString& error) { frm->reportJournalFailure(error); }));
         (new knit::ScreenCover(window.get()))->show();
+        // The order progress window opens from the working date and goes
+        // when the terminal ends.
+        auto* queryScreen = new knit::QueryScreenHost(host.Connection(), messages, window.get());
+        window->setQueryScreenOpener([queryScreen] { queryScreen->open(); });
+        window->setOtherWindowsUnloader([queryScreen] { queryScreen->unload(); });
         return std::unique_ptr<QWidget>(std::move(window));
     };
 }

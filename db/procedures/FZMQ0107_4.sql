@@ -17,6 +17,11 @@
 --   date (IS_MAKE 'Y', MAKE_DATE on or before the date or not set);
 --   2 미진행 = not released, or released to start after the date;
 --   3 보류 = on hold (IS_MAKE 'H').
+-- Only the combos open by their balance (MK_LINE_BALANCE, all shipments) or
+-- shipped on or after the date can be listed: a combo with no shipment from
+-- the date on was open before the date exactly when it is open now. The sums
+-- are taken for those alone, so years of closed orders cost nothing, and
+-- once per combo (LINES is materialized, not folded into the final select).
 -- Rows come by customer, style, PO, work-sheet line and combo, so the rows of
 -- one customer, style and work-sheet line stand together.
 WITH ARGS AS (
@@ -30,7 +35,15 @@ WITH ARGS AS (
            -- reserved arguments, passed empty
            ?7 AS ARG7, ?9 AS ARG9, ?10 AS ARG10, ?11 AS ARG11, ?12 AS ARG12, ?13 AS ARG13
 ),
-LINES AS (
+CANDIDATES AS (
+    SELECT B.COM_CODE, B.PO_NO, B.WS_SERL, B.NAME_NO
+      FROM MK_LINE_BALANCE B
+     WHERE ROUND(B.ORDER_KG - B.OUT_KG, 1) > 0
+    UNION
+    SELECT S.COM_CODE, S.PO_NO, S.WS_SERL, S.NAME_NO
+      FROM ARGS A JOIN MK_SHIPMENT S ON S.OUT_DATE >= A.QDATE
+),
+LINES AS MATERIALIZED (
     SELECT J.COM_CODE, F.SNAME, B.BUY_NAME, J.STYLE_NO, W.WS_NAME, W.CHASU, W.DUE_DATE,
            C.NAME_NO, C.GUBUN_NAME, C.ORDER_KG,
            (SELECT IFNULL(SUM(S.OUT_KG), 0) FROM MK_SHIPMENT S
@@ -41,8 +54,12 @@ LINES AS (
                AND S.NAME_NO = C.NAME_NO AND S.OUT_DATE <= A.QDATE) AS TOT_OUT,
            W.SHIP_TO, W.REMARK, W.SUB_COM, W.OUT_COM, W.CHIM_SU, J.PO_NO, W.WS_SERL
       FROM ARGS A
+      JOIN CANDIDATES K
+      JOIN MK_WS_PATTERN C
+        ON C.COM_CODE = K.COM_CODE AND C.PO_NO = K.PO_NO AND C.WS_SERL = K.WS_SERL AND C.NAME_NO = K.NAME_NO
       JOIN MK_JSTYLE J
-        ON (A.COM_CODE = '' OR J.COM_CODE = A.COM_CODE)
+        ON J.COM_CODE = C.COM_CODE AND J.PO_NO = C.PO_NO
+       AND (A.COM_CODE = '' OR J.COM_CODE = A.COM_CODE)
        AND (A.PO_NO = '' OR J.PO_NO = A.PO_NO)
        AND (A.BUY_CODE = '' OR J.BUY_CODE = A.BUY_CODE)
        AND (J.ORDER_DATE IS NULL OR J.ORDER_DATE <= A.QDATE)
@@ -51,11 +68,9 @@ LINES AS (
             OR (A.STATUS = 2 AND (J.IS_MAKE = 'N' OR (J.IS_MAKE = 'Y' AND J.MAKE_DATE > A.QDATE)))
             OR (A.STATUS = 3 AND J.IS_MAKE = 'H'))
       JOIN MK_WORKSHEET W
-        ON W.COM_CODE = J.COM_CODE AND W.PO_NO = J.PO_NO
+        ON W.COM_CODE = C.COM_CODE AND W.PO_NO = C.PO_NO AND W.WS_SERL = C.WS_SERL
        AND (A.TG_CODE = '' OR W.TG_CODE = A.TG_CODE)
        AND (A.CHIM_SU = 0 OR W.CHIM_SU = A.CHIM_SU)
-      JOIN MK_WS_PATTERN C
-        ON C.COM_CODE = W.COM_CODE AND C.PO_NO = W.PO_NO AND C.WS_SERL = W.WS_SERL
       LEFT JOIN TSL15 F ON F.CODE = J.COM_CODE
       LEFT JOIN MK_BUYER B ON B.BUY_CODE = J.BUY_CODE
 )

@@ -9,12 +9,20 @@ Message generalErrorMessage(const QString& errorText)
     return {QStringLiteral("자료 관리"), errorText, MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
+namespace {
+const QString ServerErrorKorean = QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     ");
+} // namespace
+
 Message serverErrorMessage()
 {
     return {QStringLiteral("Server Error"),
-            QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\n"
-                           "Server not connected, please contact the administrator     "),
+            ServerErrorKorean + QStringLiteral("\r\n\r\nServer not connected, please contact the administrator     "),
             MsgIcon::Critical, MsgButtons::Ok};
+}
+
+Message koreanServerErrorMessage()
+{
+    return {QStringLiteral("서버 오류"), ServerErrorKorean, MsgIcon::Critical, MsgButtons::Ok};
 }
 
 bool trapErrors(MessageService& messages, const std::function<void()>& body)

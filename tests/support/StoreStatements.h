@@ -4,7 +4,9 @@
 // the statement tests and the store benchmark: both must run exactly the text
 // the terminal sends.
 #include "production/LotList.h"
+#include "common/CodeLookup.h"
 #include "production/RollInsert.h"
+#include "query/ProgressQuery.h"
 #include "production/RollNumber.h"
 #include "records/ShiftListQuery.h"
 #include "records/WorkerList.h"
@@ -159,16 +161,8 @@ struct ProgressFilter {
 
 inline Statement progressQuery(const ProgressFilter& f)
 {
-    Statement s(QStringLiteral(" EXEC FZMQ0107_4 "));
-    s << " '";
-    s.text(f.date) << "', " << CRLF;
-    for (const QString* v : {&f.customer, &f.textileGroup, &f.status, &f.po, &f.buyer}) {
-        s << " '";
-        s.text(*v) << "', " << CRLF;
-    }
-    s << " '', " << CRLF << "  ";
-    s.number(f.needles) << ", " << CRLF << " '', '',  '',  '',  '' ";
-    return s;
+    knit::ProgressFilter filter{f.date, f.customer, f.textileGroup, f.status.toInt(), f.po, f.buyer, f.needles};
+    return knit::progressStatement(filter);
 }
 
 inline Statement workerQuery(const QString& team)
@@ -180,19 +174,12 @@ inline Statement workerQuery(const QString& team)
 inline Statement codeCheck(const QString& table, const QString& codeColumn, const QString& nameColumn, const QString& name,
                     const QString& condition = {})
 {
-    Statement s;
-    s << "select " << codeColumn << ", " << nameColumn << " from " << table << LF << " where " << nameColumn << " = '";
-    s.text(name.trimmed()) << "'" << LF;
-    if (!condition.isEmpty())
-        s << "  and " << condition;
-    return s;
+    return knit::codeCheckStatement({table, codeColumn, nameColumn}, knit::CodeCheckMode::ByName, name, condition);
 }
 
 inline Statement textileGroups()
 {
-    return Statement(QStringLiteral("select '' as tg_code, '' as tg_name, '' AS SORT_SEQ from mk_textile_group ") + CRLF
-                     + QStringLiteral(" union ") + CRLF
-                     + QStringLiteral("SELECT LTRIM(RTRIM(TG_CODE)) as tg_code, LTRIM(RTRIM(TG_NAME)) as tg_name, SORT_SEQ FROM MK_TEXTILE_GROUP ORDER BY SORT_SEQ"));
+    return knit::textileGroupStatement();
 }
 
 } // namespace knit::storetext

@@ -621,6 +621,11 @@ void MillBuilder::writeWindowOrders()
     newPo(kCustomers[4], "N", QDate(), false);
     newPo(kCustomers[1], "H", m_today.addDays(-5), false);
     newPo(kCustomers[5], "H", QDate(), false);
+    for (int made = 0; made < m_options.extraOrderLines;) {
+        const std::size_t before = m_combos.size();
+        newPo(kCustomers[made % kOrderingCustomers], "Y", m_today.addDays(-rng.between(1, 20)), false);
+        made += int(m_combos.size() - before);
+    }
 
     // Machine landmarks (machine names of section 1, 2 and 4).
     auto byName = [this](const char* name) -> Machine& {

@@ -14,6 +14,10 @@ struct DemoOptions {
     // Years of closed production before the demo days, at the size of a real
     // mill (about 100 machines, about 30 rolls per machine a day).
     int historyYears = 0;
+    // Open order lines (combos of work-sheet lines) added beyond the demo's
+    // own, not on any machine yet: an order book of the size a busy mill's
+    // order progress search lists.
+    int extraOrderLines = 0;
 };
 
 // Where the demo shows its special cases, for guided tours and for tests.

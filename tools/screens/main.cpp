@@ -15,7 +15,10 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TouchLook.h"
 #include "production/LotList.h"
+#include "common/CodeFinder.h"
 #include "production/RollEntryWiring.h"
+#include "query/Fzmq0107.h"
+#include "query/ProgressQuery.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/RecordCorrection.h"
@@ -137,6 +140,59 @@ void expectBoxes(knit::RecordingMessageService& messages, const std::vector<knit
         if (std::find(messages.shown().begin(), messages.shown().end(), m) == messages.shown().end())
             throw std::runtime_error("expected box not shown: " + m.text.toStdString());
     messages.clear();
+}
+
+void save(QWidget& w, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+    if (!w.grab().save(path))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QTextStream(stdout) << path << Qt::endl;
+}
+
+// The lookup dialog as an operator uses it: the list as the request gives
+// it, and Enter on the first row.
+class FirstRowFinder final : public knit::CodeFinderService {
+public:
+    explicit FirstRowFinder(std::shared_ptr<knit::db::DbConnection> connection) : m_connection(std::move(connection)) {}
+    bool run(const knit::CodeFinderRequest& request, knit::TextBox& codeBox, knit::TextBox* nameBox) override
+    {
+        knit::CodeFinder dialog(m_connection);
+        if (!dialog.load(request))
+            return false;
+        QTest::keyClick(dialog.findChild<QLineEdit*>(QStringLiteral("txtFind")), Qt::Key_Return);
+        return dialog.writePick(codeBox, nameBox);
+    }
+
+private:
+    std::shared_ptr<knit::db::DbConnection> m_connection;
+};
+
+// The order progress window after a search for a customer picked by part of
+// its name, and the buyer lookup dialog narrowed by its filter box.
+void shootQueryScreens(const std::shared_ptr<knit::db::DbConnection>& connection,
+                       const std::shared_ptr<const knit::Clock>& clock, const QString& folder)
+{
+    knit::RecordingMessageService messages;
+    FirstRowFinder finder(connection);
+    knit::Fzmq0107 window(connection, messages, finder, clock);
+    window.show();
+    auto* customer = window.findChild<QLineEdit*>(QStringLiteral("txtCust_NAME"));
+    customer->setText(QStringLiteral("한빛"));
+    window.lookups().customerEnter();
+    window.Data_Query();
+    save(window, folder, QStringLiteral("query-order-progress"));
+
+    knit::CodeFinder dialog(connection);
+    if (!dialog.load(knit::codeFinderRequest(knit::buyerButtonCall())))
+        throw std::runtime_error("buyer lookup failed");
+    dialog.show();
+    dialog.findChild<QLineEdit*>(QStringLiteral("txtFind"))->insert(QStringLiteral("OR"));
+    save(dialog, folder, QStringLiteral("query-lookup-dialog"));
+    dialog.hide();
+    if (!messages.shown().empty())
+        throw std::runtime_error("the query window showed a box");
 }
 
 } // namespace
@@ -279,6 +335,8 @@ int main(int argc, char** argv)
         touch(frm.entry().LBLWORKER);
         camera.shoot(QStringLiteral("worker-list"));
         expectBoxes(messages, {knit::tooManyWorkersMessage()});
+
+        shootQueryScreens(connection, clock, parser.value(outOption));
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())
