@@ -41,9 +41,14 @@ TEST(RollWeight, ReadingsAreCheckedBeforeSaving)
     const Case cases[] = {
         {"  12.31 kg", true, true, "12.31"}, {"1.0 kg", true, true, "1"},   {"40.0 kg", true, true, "40"},
         {"0.9 kg", true, false, "0.9"},      {"40.1 kg", true, false, "40.1"}, {"", true, false, "0"},
-        {"0.0", true, false, "0"},           {"kg", true, false, "0"},     {"-5 kg", true, false, "-5"},
+        {"0.0", true, false, "0"},           {"-5 kg", true, false, "-5"},
         {"12,5 kg", false, false, ""},       {"ST,GS kg", false, false, ""}, {"1e1 kg", false, false, ""},
         {"12.3.4", false, false, ""},
+        // A sign with blanks before the digits, as industrial scales send it.
+        {"+  12.34 kg", true, true, "12.34"}, {"- 5 kg", true, false, "-5"},
+        // "number kg" and nothing else: no "kg" is removed from the middle.
+        {"1kg2 kg", false, false, ""},       {"kg", false, false, ""},      {"12 kg kg", false, false, ""},
+        {"12 kg x", false, false, ""},       {"2\nkg", false, false, ""},
     };
     for (const Case& c : cases) {
         const auto w = parseScaleReading(QString::fromUtf8(c.caption));
