@@ -90,9 +90,26 @@ bool SqliteConnection::execute(const QString& sql, QString* error)
     return ok;
 }
 
+bool SqliteConnection::storeMoved(QString* error) const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
+        return false;
+    *error = QStringLiteral("The connection to the embedded store %1 is lost: the file has been moved or deleted "
+                            "since the program opened it.")
+                 .arg(m_path);
+    return true;
+}
+
 bool SqliteConnection::run(const QString& statement, ResultSet* out, QString* error)
 {
     m_changesOfRun = 0;
+    // A store whose file was renamed or deleted is still open under its old
+    // name: anything written now would go into a file nobody reads. Every
+    // statement fails as on a lost connection, so the clock's time read ends
+    // the program and a save reports that it was not saved.
+    if (storeMoved(error))
+        return false;
     const TsqlTranslation* cached = m_translations.find(statement);
     const TsqlTranslation translation = cached ? *cached : m_translations.insert(statement, m_dialect.translate(statement));
     if (!translation.ok()) {
@@ -291,6 +308,11 @@ bool SqliteConnection::commit(QString* error)
         *error = QStringLiteral("The transaction was rolled back by the embedded store after an error.");
         return false;
     }
+    // Moved since the transaction's statements ran: nothing is committed
+    // into the file that is no longer the store (still open: the caller
+    // rolls back).
+    if (storeMoved(error))
+        return false;
     if (!control("COMMIT", error))
         return false; // still open: the caller rolls back
     m_inTransaction = false;

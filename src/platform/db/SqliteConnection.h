@@ -23,6 +23,10 @@ namespace knit::db {
 // compared without regard to case), one SQLite SELECT whose parameters ?1..?N
 // take the EXEC arguments in order.
 //
+// A store whose file has been renamed, deleted or replaced since it was
+// opened is treated as a lost connection: every statement and the commit
+// fail (the transaction rolls back), nothing is written under the old name.
+//
 // Transactions count like SQL Server's @@TRANCOUNT: a begin inside an open
 // transaction only nests, the outermost commit commits, a rollback rolls back
 // everything. Commit and rollback without a transaction succeed.
@@ -59,6 +63,9 @@ private:
     std::optional<QByteArray> procedureSql(const QString& name);
     bool control(const char* sql, QString* error);
     QString lastError() const;
+    // True (with the reason in *error) when the store's file is no longer
+    // where it was opened: renamed, deleted or replaced.
+    bool storeMoved(QString* error) const;
 
     // Declared first so that it closes last, after every statement is gone.
     std::unique_ptr<sqlite3, Closer> m_db;
