@@ -19,13 +19,15 @@
 namespace {
 
 // Boxes go on screen, unless KNITFLOOR_MESSAGE_LOG names a file: then each box
-// is appended to it as a line and answered with its default, so that scripts
-// and tests can run the real program unattended.
+// is appended to it as a line, questions answered from the explicit list in
+// KNITFLOOR_MESSAGE_ANSWERS and with No without one, so that scripts and tests
+// can run the real program unattended.
 std::unique_ptr<knit::MessageService> makeMessageService()
 {
     const QString log = qEnvironmentVariable("KNITFLOOR_MESSAGE_LOG");
     if (!log.isEmpty())
-        return std::make_unique<knit::MessageLogService>(log);
+        return std::make_unique<knit::MessageLogService>(
+            log, knit::MessageLogService::answersFromText(qEnvironmentVariable("KNITFLOOR_MESSAGE_ANSWERS")));
     return std::make_unique<knit::QtMessageService>();
 }
 

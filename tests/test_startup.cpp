@@ -85,6 +85,34 @@ TEST(StartMessages, MessageLogLinesKeepEveryCharacter)
     EXPECT_EQ(MessageLogService::fromLine(line), m);
 }
 
+// A stray log setting must never confirm a question by itself: questions take
+// the explicit answers in order and No after them or without any; OK boxes
+// stay OK. Every box is logged either way.
+TEST(StartMessages, MessageLogAnswersQuestionsOnlyFromItsList)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("messages.log"));
+    const Message question{QStringLiteral("Message"), QStringLiteral("Close the order?"), MsgIcon::Question,
+                           MsgButtons::YesNo};
+    const Message notice{QStringLiteral("Save"), QStringLiteral("Saved."), MsgIcon::Information, MsgButtons::Ok};
+
+    MessageLogService unanswered(log);
+    EXPECT_EQ(unanswered.show(question), MsgAnswer::No);
+    EXPECT_EQ(unanswered.show(notice), MsgAnswer::Ok);
+
+    MessageLogService answered(log, MessageLogService::answersFromText(QStringLiteral("yes, No ,YES,maybe")));
+    EXPECT_EQ(answered.show(notice), MsgAnswer::Ok); // an OK box takes no answer of the list
+    EXPECT_EQ(answered.show(question), MsgAnswer::Yes);
+    EXPECT_EQ(answered.show(question), MsgAnswer::No);
+    EXPECT_EQ(answered.show(question), MsgAnswer::Yes);
+    EXPECT_EQ(answered.show(question), MsgAnswer::No); // an unknown word is no Yes
+    EXPECT_EQ(answered.show(question), MsgAnswer::No); // the list is used up
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QLatin1Char('\n')), 8);
+}
+
 // ---------------------------------------------------------------- in process
 
 TEST(StartSequence, SecondCopyShowsOnlyTheWarning)
