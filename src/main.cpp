@@ -36,8 +36,7 @@ std::unique_ptr<knit::MessageService> makeMessageService()
 knit::WindowFactory floorTerminal(knit::TickSource& ticks)
 {
     return [&ticks](knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess>, knit::MessageService& messages) {
-        auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks,
-                                                     [] { return knit::configuredExitCode(); });
+        auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks, knit::exitCodeReadAtStart());
         // Boxes belong to the window, so that they stay above it.
         if (auto* boxes = dynamic_cast<knit::QtMessageService*>(&messages))
             boxes->setParent(window.get());
