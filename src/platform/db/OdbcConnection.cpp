@@ -424,6 +424,17 @@ QString chooseSqlServerDriver(const QStringList& installed)
     return {};
 }
 
+FreeTdsAddress freeTdsAddress(const QString& serverSetting)
+{
+    static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
+    const QRegularExpressionMatch m = hostAndPort.match(serverSetting);
+    if (m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    if (serverSetting.contains(QLatin1Char('\\')))
+        return {serverSetting, {}};
+    return {serverSetting, SqlServerPort};
+}
+
 QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
                                   const QString& user, const QString& password)
 {
@@ -435,21 +446,10 @@ QString sqlServerConnectionString(const QString& driver, const QString& server, 
         checkFreeTdsValue(database, QStringLiteral("database name"));
         checkFreeTdsValue(user, QStringLiteral("user ID"));
         checkFreeTdsValue(password, QStringLiteral("password"));
-        // "host,port" names the port; "host\instance" lets the driver ask
-        // the server's browser service for it; otherwise the standard port.
-        static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
-        const QRegularExpressionMatch m = hostAndPort.match(server);
-        QString host = server;
-        QString port = SqlServerPort;
-        if (m.hasMatch()) {
-            host = m.captured(1);
-            port = m.captured(2);
-        } else if (server.contains(QLatin1Char('\\'))) {
-            port.clear();
-        }
-        parts << QStringLiteral("SERVER=") + odbcBraced(host);
-        if (!port.isEmpty())
-            parts << QStringLiteral("Port=") + odbcBraced(port);
+        const FreeTdsAddress address = freeTdsAddress(server);
+        parts << QStringLiteral("SERVER=") + odbcBraced(address.server);
+        if (!address.port.isEmpty())
+            parts << QStringLiteral("Port=") + odbcBraced(address.port);
         parts << QStringLiteral("TDS_Version=") + odbcBraced(FreeTdsProtocol)
               << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"));
     } else {

@@ -17,6 +17,17 @@ QString chooseSqlServerDriver(const QStringList& installed);
 QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
                                   const QString& user, const QString& password);
 
+// How the FreeTDS driver is told where a SQL Server is, from the server
+// setting as SQL Server clients write it: "host" is the host on the standard
+// port 1433; "host,port" names the port; "host\instance" keeps the instance
+// in the server text and names no port, so that the driver asks the server's
+// browser service for it (a fixed port would override the instance).
+struct FreeTdsAddress {
+    QString server;
+    QString port; // empty: none is named
+};
+FreeTdsAddress freeTdsAddress(const QString& serverSetting);
+
 // Opens an ODBC connection (Unicode end to end). Throws DbError with the
 // driver's message when no connection can be made.
 std::shared_ptr<DbConnection> openOdbc(const QString& connectionString);
