@@ -32,7 +32,8 @@ public:
     const QString& database() const { return m_database; }
 
     // Opens the connection. A connection that cannot be made throws
-    // db::DbError with the reason; otherwise it returns true.
+    // db::DbError with the reason (an empty or unreadable server setting is
+    // named as such); otherwise it returns true.
     bool OpenConnection();
     // The open connection, or null before OpenConnection succeeded.
     std::shared_ptr<db::DbConnection> Connection() const { return m_connection; }
