@@ -116,6 +116,20 @@ bool SqliteConnection::run(const QString& statement, ResultSet* out, QString* er
         *error = translation.error;
         return false;
     }
+    if (m_inTransaction && !m_transactionUsed && translation.locksForUpdate) {
+        // A read that asks for update locks opens the transaction: the write
+        // lock is taken now, waiting for another writer up to the busy
+        // timeout, so the read sees the latest rows and no other process
+        // writes until this transaction ends. (Taken only with the first
+        // change, the later write of a stale read would be refused at once.)
+        QString ignored;
+        if (!control("ROLLBACK", error) || !control("BEGIN IMMEDIATE", error)) {
+            control("BEGIN", &ignored);
+            return false;
+        }
+    }
+    if (m_inTransaction)
+        m_transactionUsed = true;
     if (translation.isProcedureCall())
         return runProcedure(translation, out, error);
     return runSql(translation.sql.toUtf8(), out, error);
@@ -294,6 +308,7 @@ bool SqliteConnection::begin(QString* error)
     if (!control("BEGIN", error))
         return false;
     m_inTransaction = true;
+    m_transactionUsed = false;
     return true;
 }
 

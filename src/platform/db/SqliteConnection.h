@@ -27,6 +27,11 @@ namespace knit::db {
 // opened is treated as a lost connection: every statement and the commit
 // fail (the transaction rolls back), nothing is written under the old name.
 //
+// A read that asks for update locks (WITH (UPDLOCK, HOLDLOCK)) as the first
+// statement of a transaction takes the store's write lock there (BEGIN
+// IMMEDIATE, waiting up to the busy timeout), as SQL Server would hold the
+// rows it read: two processes numbering rolls of one machine take turns.
+//
 // Transactions count like SQL Server's @@TRANCOUNT: a begin inside an open
 // transaction only nests, the outermost commit commits, a rollback rolls back
 // everything. Commit and rollback without a transaction succeed.
@@ -79,6 +84,7 @@ private:
     bool m_inTransaction = false;
     qint64 m_changesOfRun = 0; // rows changed by the statements of the text being run
     qint64 m_changedRows = 0;  // of the last execute()
+    bool m_transactionUsed = false; // a statement ran in the open transaction
 };
 
 } // namespace knit::db
