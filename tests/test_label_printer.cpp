@@ -340,6 +340,18 @@ TEST_F(LabelWindowTest, PrinterFailuresAreShownWithTheRollNumber)
     }
 }
 
+namespace {
+
+// Writes knitfloor.ini with the given content.
+void writeIni(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+} // namespace
+
 // knitfloor.ini is written by hand on Windows PCs: printer share names,
 // Windows paths and commas must come through as written, with a comment
 // after a blank and double quotes the only special forms.
@@ -364,19 +376,11 @@ TEST(DeviceSettings, ValuesAreReadAsWritten)
         {"empty value", "printer=", ""},
     };
     for (const Case& c : cases) {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[label]\r\noutput=printer\r\n");
-        f.write(c.line);
-        f.write("\r\n");
-        f.close();
+        writeIni(ini, QByteArray("[label]\r\noutput=printer\r\n") + c.line + "\r\n");
         EXPECT_EQ(DeviceSettings::loadFile(ini).labelPrinter, QString::fromUtf8(c.printer)) << c.name;
     }
 
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Label]\nFolder=C:\\knitfloor\\labels\n[scale]\nport=\\\\.\\COM12\n");
-    f.close();
+    writeIni(ini, "[Label]\nFolder=C:\\knitfloor\\labels\n[scale]\nport=\\\\.\\COM12\n");
     const DeviceSettings s = DeviceSettings::loadFile(ini);
     EXPECT_EQ(s.scalePort, QStringLiteral("\\\\.\\COM12"));
 #ifdef Q_OS_WIN
@@ -395,12 +399,7 @@ TEST(DeviceSettings, StatementTimeoutDefaultsToThirtySeconds)
     struct Case { const char* value; int seconds; };
     const Case cases[] = {{"5", 5}, {"0", 0}, {"", 30}, {"-1", 30}, {"ten", 30}, {"99999", 30}};
     for (const Case& c : cases) {
-        QFile f(ini);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[database]\nstatement_timeout=");
-        f.write(c.value);
-        f.write("\n");
-        f.close();
+        writeIni(ini, QByteArray("[database]\nstatement_timeout=") + c.value + "\n");
         EXPECT_EQ(DeviceSettings::loadFile(ini).statementTimeoutSeconds, c.seconds) << c.value;
     }
 }

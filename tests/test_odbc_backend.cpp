@@ -358,6 +358,21 @@ TEST(OdbcDisplayText, DriverTextInDisplayForm)
         EXPECT_EQ(knit::db::odbcDisplayText(c.sqlType, c.text), c.shown) << c.sqlType << " " << c.text.toStdString();
 }
 
+// Listens on a free local port, tells it through `listening` and takes one
+// connection (null after 10 s without one). The listener closes then, so a
+// second attempt is refused instead of waiting.
+std::unique_ptr<QTcpSocket> acceptOne(std::promise<quint16>& listening)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    listening.set_value(server.serverPort());
+    if (!server.waitForNewConnection(10000))
+        return nullptr;
+    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+    socket->setParent(nullptr);
+    return socket;
+}
+
 // Plays SQL Server for one login: answers the pre-login packet with "no
 // encryption", then takes the login packet apart and hangs up. Runs in a
 // thread of its own because the driver blocks the test's thread while it
@@ -419,13 +434,9 @@ private:
 
     void run(std::promise<quint16>& listening)
     {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        listening.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10000))
+        std::unique_ptr<QTcpSocket> socket = acceptOne(listening);
+        if (!socket)
             return;
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        server.close(); // a second attempt is refused instead of waiting
         QByteArray packet = readPacket(*socket);
         if (packet.startsWith('\x12')) {
             // Pre-login answer: VERSION (6 bytes) and ENCRYPTION = not supported.
@@ -527,12 +538,9 @@ private:
 
     void run(std::promise<quint16>& listening)
     {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        listening.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10000))
+        std::unique_ptr<QTcpSocket> socket = acceptOne(listening);
+        if (!socket)
             return;
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
         for (;;) {
             const QByteArray p = next(*socket);
             if (p.isEmpty())
