@@ -28,6 +28,11 @@
 #include "records/LabelWindow.h"
 #include "terminal/FrmFac.h"
 #include "terminal/machines/MachineSelection.h"
+#include "support/FakeSerialPort.h"
+#include "support/ManualClock.h"
+#include "support/ManualTickSource.h"
+#include "support/RecordingLabelPrinter.h"
+#include "support/RecordingMessageService.h"
 
 #include <QApplication>
 #include <QTest>
