@@ -20,13 +20,15 @@
 namespace {
 
 // Boxes go on screen, unless KNITFLOOR_MESSAGE_LOG names a file: then each box
-// is appended to it as a line and answered with its default, so that scripts
-// and tests can run the real program unattended.
+// is appended to it as a line, questions answered from the explicit list in
+// KNITFLOOR_MESSAGE_ANSWERS and with No without one, so that scripts and tests
+// can run the real program unattended.
 std::unique_ptr<knit::MessageService> makeMessageService()
 {
     const QString log = qEnvironmentVariable("KNITFLOOR_MESSAGE_LOG");
     if (!log.isEmpty())
-        return std::make_unique<knit::MessageLogService>(log);
+        return std::make_unique<knit::MessageLogService>(
+            log, knit::MessageLogService::answersFromText(qEnvironmentVariable("KNITFLOOR_MESSAGE_ANSWERS")));
     return std::make_unique<knit::QtMessageService>();
 }
 
@@ -35,8 +37,7 @@ std::unique_ptr<knit::MessageService> makeMessageService()
 knit::WindowFactory floorTerminal(knit::TickSource& ticks)
 {
     return [&ticks](knit::ConnectionHost& host, std::unique_ptr<knit::RecordAccess>, knit::MessageService& messages) {
-        auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks,
-                                                     [] { return knit::configuredExitCode(); });
+        auto window = std::make_unique<knit::FrmFac>(host.Connection(), messages, ticks, knit::exitCodeReadAtStart());
         // Boxes belong to the window, so that they stay above it.
         if (auto* boxes = dynamic_cast<knit::QtMessageService*>(&messages))
             boxes->setParent(window.get());

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using knit::ConnectionHost;
 using knit::ManualClock;
 using knit::RecordAccess;
@@ -150,6 +152,62 @@ TEST_F(EmbeddedStore, OpensWithWriteAheadJournalAndFullSync)
 {
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA synchronous")), QStringLiteral("2"));
+}
+
+// A store file renamed, deleted or replaced while the terminal runs is a lost
+// connection: a transaction whose insert ran before the move does not
+// commit, later statements (the clock's time read among them) fail, and no
+// row reaches the file under either name.
+TEST_F(EmbeddedStore, MovedStoreIsALostConnection)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path, const QString& moved)> move;
+    };
+    const Case cases[] = {
+        {"renamed", [](const QString& p, const QString& m) { ASSERT_TRUE(QFile::rename(p, m)); }},
+        {"deleted", [](const QString& p, const QString& m) {
+             ASSERT_TRUE(QFile::copy(p, m));
+             ASSERT_TRUE(QFile::remove(p));
+         }},
+        {"replaced by a copy", [](const QString& p, const QString& m) {
+             ASSERT_TRUE(QFile::copy(p, m));
+             ASSERT_TRUE(QFile::remove(p));
+             ASSERT_TRUE(QFile::copy(m, p));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString storePath = dir.filePath(QStringLiteral("moving%1.db").arg(++n));
+        const QString movedPath = dir.filePath(QStringLiteral("moved%1.db").arg(n));
+        knit::db::createEmbeddedStore(storePath);
+        {
+            RecordAccess writer;
+            writer.SetConnection(knit::db::openEmbeddedStore(storePath, clock));
+            ASSERT_TRUE(writer.Execute(QStringLiteral("INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, FT_CODE) VALUES ('M01', 'A-01', '01')")))
+                << writer.lastError().toStdString();
+
+            writer.BeginTrans();
+            ASSERT_TRUE(writer.Execute(QStringLiteral("INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, FT_CODE) VALUES ('M02', 'A-02', '01')")));
+            c.move(storePath, movedPath);
+            EXPECT_THROW(writer.CommitTrans(), knit::DataAccessError);
+
+            EXPECT_FALSE(writer.Execute(QStringLiteral("INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, FT_CODE) VALUES ('M03', 'A-03', '01')")));
+            EXPECT_TRUE(writer.lastError().contains(QStringLiteral("moved or deleted"))) << writer.lastError().toStdString();
+            EXPECT_FALSE(writer.OpenRecordset(QStringLiteral(" SELECT GETDATE() ")));
+        } // the terminal's connection closes before the files are looked at
+
+        for (const QString& file : {storePath, movedPath}) {
+            if (!QFile::exists(file))
+                continue;
+            RecordAccess reader;
+            reader.SetConnection(knit::db::openEmbeddedStore(file, clock));
+            EXPECT_EQ(readAll(reader, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE WHERE MACH_CODE <> 'M01'")),
+                      (Rows{{"0"}}))
+                << file.toStdString();
+        }
+    }
 }
 
 TEST_F(EmbeddedStore, RejectedStatementsFailAndChangeNothing)

@@ -339,3 +339,67 @@ TEST_F(LabelWindowTest, PrinterFailuresAreShownWithTheRollNumber)
         EXPECT_EQ(boxes.shown(), std::vector<Message>{c.shown});
     }
 }
+
+namespace {
+
+// Writes knitfloor.ini with the given content.
+void writeIni(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+} // namespace
+
+// knitfloor.ini is written by hand on Windows PCs: printer share names,
+// Windows paths and commas must come through as written, with a comment
+// after a blank and double quotes the only special forms.
+TEST(DeviceSettings, ValuesAreReadAsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
+    struct Case {
+        const char* name;
+        const char* line;   // under [label]
+        const char* printer; // what labelPrinter reads
+    };
+    const Case cases[] = {
+        {"printer share name", R"(printer=\\srv01\Zebra ZT410)", R"(\\srv01\Zebra ZT410)"},
+        {"comma in the name", "printer=Zebra, floor 2", "Zebra, floor 2"},
+        {"blanks around the equals sign", "printer =  Zebra ZT410  ", "Zebra ZT410"},
+        {"comment after a blank", "printer=Zebra ZT410   ; floor 2", "Zebra ZT410"},
+        {"semicolon inside a name", "printer=Zebra;2", "Zebra;2"},
+        {"quoted value as it stands", R"(printer=" Zebra ; 2 ")", " Zebra ; 2 "},
+        {"Korean name", "printer=라벨 프린터 1", "라벨 프린터 1"},
+        {"empty value", "printer=", ""},
+    };
+    for (const Case& c : cases) {
+        writeIni(ini, QByteArray("[label]\r\noutput=printer\r\n") + c.line + "\r\n");
+        EXPECT_EQ(DeviceSettings::loadFile(ini).labelPrinter, QString::fromUtf8(c.printer)) << c.name;
+    }
+
+    writeIni(ini, "[Label]\nFolder=C:\\knitfloor\\labels\n[scale]\nport=\\\\.\\COM12\n");
+    const DeviceSettings s = DeviceSettings::loadFile(ini);
+    EXPECT_EQ(s.scalePort, QStringLiteral("\\\\.\\COM12"));
+#ifdef Q_OS_WIN
+    EXPECT_EQ(s.labelFolder, QStringLiteral("C:/knitfloor/labels"));
+#else
+    EXPECT_TRUE(s.labelFolder.endsWith(QStringLiteral("C:\\knitfloor\\labels"))) << s.labelFolder.toStdString();
+#endif
+}
+
+TEST(DeviceSettings, StatementTimeoutDefaultsToThirtySeconds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
+    EXPECT_EQ(DeviceSettings::loadFile(ini).statementTimeoutSeconds, 30);
+    struct Case { const char* value; int seconds; };
+    const Case cases[] = {{"5", 5}, {"0", 0}, {"", 30}, {"-1", 30}, {"ten", 30}, {"99999", 30}};
+    for (const Case& c : cases) {
+        writeIni(ini, QByteArray("[database]\nstatement_timeout=") + c.value + "\n");
+        EXPECT_EQ(DeviceSettings::loadFile(ini).statementTimeoutSeconds, c.seconds) << c.value;
+    }
+}

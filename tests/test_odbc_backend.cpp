@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -357,6 +358,21 @@ TEST(OdbcDisplayText, DriverTextInDisplayForm)
         EXPECT_EQ(knit::db::odbcDisplayText(c.sqlType, c.text), c.shown) << c.sqlType << " " << c.text.toStdString();
 }
 
+// Listens on a free local port, tells it through `listening` and takes one
+// connection (null after 10 s without one). The listener closes then, so a
+// second attempt is refused instead of waiting.
+std::unique_ptr<QTcpSocket> acceptOne(std::promise<quint16>& listening)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    listening.set_value(server.serverPort());
+    if (!server.waitForNewConnection(10000))
+        return nullptr;
+    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+    socket->setParent(nullptr);
+    return socket;
+}
+
 // Plays SQL Server for one login: answers the pre-login packet with "no
 // encryption", then takes the login packet apart and hangs up. Runs in a
 // thread of its own because the driver blocks the test's thread while it
@@ -418,13 +434,9 @@ private:
 
     void run(std::promise<quint16>& listening)
     {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        listening.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10000))
+        std::unique_ptr<QTcpSocket> socket = acceptOne(listening);
+        if (!socket)
             return;
-        std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
-        server.close(); // a second attempt is refused instead of waiting
         QByteArray packet = readPacket(*socket);
         if (packet.startsWith('\x12')) {
             // Pre-login answer: VERSION (6 bytes) and ENCRYPTION = not supported.
@@ -478,4 +490,133 @@ TEST(OdbcFreeTds, DriverSendsUserAndPasswordIntact)
     EXPECT_EQ(login.password, password);
 }
 
+// Plays a SQL Server whose link dies after the login: it accepts the
+// pre-login and login, answers every batch with "done", but never answers
+// a batch that holds `silentText`, nor the driver's cancel that follows, as
+// a server behind a dead network would not.
+class SilentServer {
+public:
+    explicit SilentServer(QByteArray silentText) : m_silent(std::move(silentText))
+    {
+        std::promise<quint16> listening;
+        m_port = listening.get_future().share();
+        m_thread = std::thread([this, promise = std::move(listening)]() mutable { run(promise); });
+    }
+    ~SilentServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    quint16 port() { return m_port.get(); }
+    bool heldTheStatement() const { return m_held; }
+
+private:
+    static QByteArray packet(char type, const QByteArray& payload)
+    {
+        QByteArray p = QByteArray(1, type) + QByteArray::fromHex("01000000000100") + payload;
+        qToBigEndian<quint16>(static_cast<quint16>(p.size()), p.data() + 2);
+        return p;
+    }
+    static QByteArray done() { return QByteArray::fromHex("fd" "0000" "0000" "0000000000000000"); }
+
+    // The next whole packet, or nothing once the client is gone.
+    QByteArray next(QTcpSocket& socket)
+    {
+        while (m_buffer.size() < 8 || m_buffer.size() < qFromBigEndian<quint16>(m_buffer.constData() + 2)) {
+            if (m_stop || socket.state() != QAbstractSocket::ConnectedState)
+                return {};
+            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(200))
+                continue;
+            m_buffer += socket.readAll();
+        }
+        const int length = qFromBigEndian<quint16>(m_buffer.constData() + 2);
+        const QByteArray p = m_buffer.left(length);
+        m_buffer.remove(0, length);
+        return p;
+    }
+
+    void run(std::promise<quint16>& listening)
+    {
+        std::unique_ptr<QTcpSocket> socket = acceptOne(listening);
+        if (!socket)
+            return;
+        for (;;) {
+            const QByteArray p = next(*socket);
+            if (p.isEmpty())
+                return;
+            QByteArray reply;
+            switch (p.at(0)) {
+            case 0x12: // pre-login: VERSION and ENCRYPTION = not supported
+                reply = packet(0x04, QByteArray::fromHex("00000b0006" "0100110001" "ff" "0f0007d00000" "02"));
+                break;
+            case 0x10: // login: LOGINACK (SQL, TDS 7.4, "fake" 16.0) and DONE
+                reply = packet(0x04, QByteArray::fromHex("ad1200" "01" "74000004" "04" "660061006b006500" "10000000")
+                                         + done());
+                break;
+            case 0x01: { // a batch: UTF-16 text after the headers
+                const QByteArray body = p.mid(8);
+                const int headers = body.size() >= 4 ? qFromLittleEndian<quint32>(body.constData()) : 0;
+                const QByteArray utf16 = body.mid(headers);
+                const QString text(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+                if (text.contains(QString::fromLatin1(m_silent))) {
+                    m_held = true;
+                    continue;
+                }
+                reply = packet(0x04, done());
+                break;
+            }
+            case 0x06: // cancel: the dead link does not answer it either
+                continue;
+            default:
+                reply = packet(0x04, done());
+            }
+            socket->write(reply);
+            socket->waitForBytesWritten(10000);
+        }
+    }
+
+    QByteArray m_silent;
+    std::thread m_thread;
+    std::shared_future<quint16> m_port;
+    QByteArray m_buffer;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_held{false};
+};
+
+// A statement whose answer never comes (a link that dies without closing)
+// ends after the statement timeout as a failure, so the caller's error path
+// runs (the clock's message and the end of the program) instead of the
+// window freezing until TCP gives up. Without the timeout the driver waits
+// for ever and the test's time limit ends it.
+TEST(OdbcFreeTds, StatementOnADeadLinkEndsAfterItsTimeout)
+{
+    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    SilentServer server("WAITFOR");
+    knit::db::OdbcOptions options;
+    options.statementTimeoutSeconds = 1;
+    std::shared_ptr<DbConnection> connection;
+    try {
+        connection = knit::db::openOdbc(
+            knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("127.0.0.1,%1").arg(server.port()),
+                                                QStringLiteral("KNIT"), QStringLiteral("floor"), QStringLiteral("pw")),
+            options);
+    } catch (const DbError& e) {
+        FAIL() << "the fake server's login was refused: " << e.message().toStdString();
+    }
+    ResultSet result;
+    QString error;
+    bool failed = false;
+    try {
+        failed = !connection->query(QStringLiteral(" SELECT GETDATE() WAITFOR "), result, &error);
+    } catch (const DbError& e) {
+        failed = true; // the driver gave the link up: a lost connection
+        error = e.message();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(server.heldTheStatement());
+}
+
 } // namespace
+

@@ -95,7 +95,7 @@ protected:
     SystemDirScope m_systemDir{m_dir.path()};
 };
 
-IniFile expectedFreeTds(const QString& server)
+IniFile expectedFreeTds(const QString& server, const QString& port = QStringLiteral("1433"))
 {
     IniFile ini;
     ini[QStringLiteral("ZELCONF_VIET")] = {
@@ -104,8 +104,9 @@ IniFile expectedFreeTds(const QString& server)
         {QStringLiteral("Driver"), QStringLiteral("FreeTDS")},
         {QStringLiteral("LastUser"), QStringLiteral("floor")},
         {QStringLiteral("Server"), server},
-        {QStringLiteral("Port"), QStringLiteral("1433")},
     };
+    if (!port.isEmpty())
+        ini[QStringLiteral("ZELCONF_VIET")][QStringLiteral("Port")] = port;
     ini[QStringLiteral("ODBC Data Sources")] = {{QStringLiteral("ZELCONF_VIET"), QStringLiteral("FreeTDS")}};
     return ini;
 }
@@ -151,6 +152,29 @@ TEST_F(ReportDsnFolder, ChangedServerRewritesTheDataSource)
     writeSettings(QStringLiteral("mill-sql02"));
     sbReportDSN();
     EXPECT_EQ(readIni(systemIni()), expectedFreeTds(QStringLiteral("mill-sql02")));
+}
+
+// Every form of the server setting that the terminal's own connection takes
+// is described so that FreeTDS reaches the same server: a named port as the
+// port, a named instance without a port (a port would override it, and one
+// left from an earlier start is removed).
+TEST_F(ReportDsnFolder, EveryServerFormReachesTheSameServer)
+{
+    struct Case { const char* server; const char* dsnServer; const char* port; };
+    const Case cases[] = {
+        {"mill-sql01", "mill-sql01", "1433"},
+        {"mill-sql01,14330", "mill-sql01", "14330"},
+        {"10.0.0.5 , 1500", "10.0.0.5", "1500"},
+        {"mill-sql01\\FLOOR", "mill-sql01\\FLOOR", ""},
+        {"mill-sql01\\FLOOR,1600", "mill-sql01\\FLOOR", "1600"},
+        {"mill-sql01", "mill-sql01", "1433"},
+    };
+    for (const Case& c : cases) {
+        writeSettings(QString::fromUtf8(c.server));
+        sbReportDSN();
+        EXPECT_EQ(readIni(systemIni()), expectedFreeTds(QString::fromUtf8(c.dsnServer), QString::fromUtf8(c.port)))
+            << c.server;
+    }
 }
 
 TEST_F(ReportDsnFolder, OtherEntriesStayAsTheyWere)

@@ -41,9 +41,14 @@ TEST(RollWeight, ReadingsAreCheckedBeforeSaving)
     const Case cases[] = {
         {"  12.31 kg", true, true, "12.31"}, {"1.0 kg", true, true, "1"},   {"40.0 kg", true, true, "40"},
         {"0.9 kg", true, false, "0.9"},      {"40.1 kg", true, false, "40.1"}, {"", true, false, "0"},
-        {"0.0", true, false, "0"},           {"kg", true, false, "0"},     {"-5 kg", true, false, "-5"},
+        {"0.0", true, false, "0"},           {"-5 kg", true, false, "-5"},
         {"12,5 kg", false, false, ""},       {"ST,GS kg", false, false, ""}, {"1e1 kg", false, false, ""},
         {"12.3.4", false, false, ""},
+        // A sign with blanks before the digits, as industrial scales send it.
+        {"+  12.34 kg", true, true, "12.34"}, {"- 5 kg", true, false, "-5"},
+        // "number kg" and nothing else: no "kg" is removed from the middle.
+        {"1kg2 kg", false, false, ""},       {"kg", false, false, ""},      {"12 kg kg", false, false, ""},
+        {"12 kg x", false, false, ""},       {"2\nkg", false, false, ""},
     };
     for (const Case& c : cases) {
         const auto w = parseScaleReading(QString::fromUtf8(c.caption));
@@ -82,6 +87,29 @@ TEST(RollNumber, PrefixAndStatements)
     EXPECT_EQ(maxRollNumberStatement("M'01", "2026/12/13").sql(),
               " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M''01' \r\n"
               " AND JOB_DATE = '2026/12/13' \r\n");
+    // The save's read holds the machine and date for its transaction on SQL Server.
+    EXPECT_EQ(maxRollNumberStatement("M01", "2026/12/13", true).sql(),
+              " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE  WITH (UPDLOCK, HOLDLOCK) \r\n WHERE MACH_CODE = 'M01' \r\n"
+              " AND JOB_DATE = '2026/12/13' \r\n");
+    EXPECT_EQ(rollNumberTakenStatement("M01", "2026/12/13", "K-01-261213'01").sql(),
+              " SELECT COUNT(*) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M01' \r\n"
+              " AND JOB_DATE = '2026/12/13' \r\n AND ROLL_NUM = 'K-01-261213''01' \r\n");
+}
+
+TEST(RollInsert, RollDayOfAnOrderWithoutDayOrderIsTheScreens)
+{
+    struct Case { const char* jobDate; const char* shift; const char* label; const char* date; const char* code; };
+    const Case cases[] = {
+        {"2026/03/01", "V", "(Day)", "2026/03/01", "V"}, // the day order's, whatever the screen shows
+        {"", "", "(Night)", "2026/03/02", "N"},
+        {"  ", "", "(Evening)", "2026/03/02", "V"},
+        {"", "", "(Day)", "2026/03/02", "D"},
+    };
+    for (const Case& c : cases) {
+        const RollDay d = rollDayOf(c.jobDate, c.shift, "2026/03/02", c.label);
+        EXPECT_EQ(d.jobDate, QString::fromUtf8(c.date)) << c.label;
+        EXPECT_EQ(d.shiftCode, QString::fromUtf8(c.code)) << c.label;
+    }
 }
 
 TEST(RollInsert, StatementTextAndRefusedNumbers)

@@ -227,13 +227,6 @@ TEST_F(RollRegistrationTest, RejectedRollIsRolledBackWithNothingStored)
         {"count that is no number", [&] { entry().LBLROLL_COUNT->setCaption(QStringLiteral("12-0")); }, false},
         {"empty speed", [&] { entry().LBLRPM->setCaption(QString()); }, false},
         {"no roll number", [&] { entry().LBLROLL_NO->setCaption(QString()); }, false},
-        {"roll number taken meanwhile by another terminal",
-         [&] {
-             ASSERT_TRUE(other.Execute(QStringLiteral(
-                 "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
-                 "VALUES ('A01-26030201', '2026/03/02', 'M01', 2, 'D', 'L-12', 20)")));
-         },
-         true},
         {"commit fails", [&] { connection->failCommits(true); }, true},
     };
     for (const Case& c : cases) {
@@ -266,6 +259,48 @@ TEST_F(RollRegistrationTest, RejectedRollIsRolledBackWithNothingStored)
     save();
     EXPECT_TRUE(messages.shown().empty());
     EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("12.31"));
+}
+
+// Another terminal stored the number this one shows after the order was
+// chosen: the roll goes to the next free number of the machine and day,
+// settled inside the save, shown on the screen and printed on the label;
+// nothing is refused and no number is stored twice.
+TEST_F(RollRegistrationTest, NumberTakenMeanwhileGoesToTheNextFreeNumber)
+{
+    readyToSave(1);
+    ASSERT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A01-26030201"));
+    ASSERT_TRUE(other.Execute(QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+        "VALUES ('A01-26030201', '2026/03/02', 'M01', 2, 'D', 'L-12', 20)")));
+
+    save();
+
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030202")).value(9), QStringLiteral("12.31"));
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(2), QStringLiteral("2")); // the other's, untouched
+    ASSERT_EQ(printer->printed().size(), 1u);
+    EXPECT_EQ(printer->printed()[0][static_cast<int>(LabelLine::RollNumber)], QStringLiteral("A01-26030202"));
+    EXPECT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A01-26030202"));
+    EXPECT_EQ(frm->labelRecord().ROLL_NUM, QStringLiteral("A01-26030202"));
+}
+
+// A failed commit's reason stays as Db's last error and goes to standard
+// error with the roll number, for the mill's IT staff; the operator sees the
+// not-saved box.
+TEST_F(RollRegistrationTest, FailedCommitKeepsItsReason)
+{
+    readyToSave(1);
+    connection->failCommits(true);
+    testing::internal::CaptureStderr();
+    save();
+    const std::string err = testing::internal::GetCapturedStderr();
+    connection->failCommits(false);
+
+    EXPECT_EQ(messages.shown(), std::vector<Message>{NotSavedMessage});
+    EXPECT_EQ(frm->Db().lastError(), QStringLiteral("connection lost during commit"));
+    EXPECT_NE(err.find("A01-26030201"), std::string::npos) << err;
+    EXPECT_NE(err.find("connection lost during commit"), std::string::npos) << err;
+    EXPECT_EQ(rollCount(), 0);
 }
 
 TEST_F(RollRegistrationTest, TypedQuotesAreStoredAsTypedAndNeverRun)
@@ -306,4 +341,48 @@ TEST_F(RollRegistrationTest, CancelEndsTheEntryWithNothingStored)
     // The panel keeps its values until the next order overwrites them.
     EXPECT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A01-26030201"));
     EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("12.31 kg"));
+}
+
+namespace {
+
+// Machine M02 also runs an order that has no day order for the date and
+// shift shown: the board lists it (outer join) with an empty job date and
+// shift.
+class OrderWithoutDayOrder : public RollRegistrationTest {
+protected:
+    QString extraSeed() const override
+    {
+        return QStringLiteral(
+            "INSERT INTO MK_ROLL_ORDER (MACH_CODE, SERL, COM_CODE, PO_NO, WS_SERL, NAME_NO, LOT_NO, PASS_COM, CHIM_SU, "
+            "UNITCOUNT, HIDE_YN, INS_DATE) VALUES "
+            "('M02', 2, '0002', 'PO2', 1, 1, 'L-22', 'P2', 2600, 1400, 'N', '2026-03-01 08:05:00');"
+            // A roll of another date stored with an empty job date, as before.
+            "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+            "VALUES ('A02-26022807', '', 'M02', 2, '', 'L-22', 20);");
+    }
+};
+
+} // namespace
+
+// A roll on such an order is stored with the working date and shift shown
+// on the screen, numbered among that date's rolls, so the shift list shows it.
+TEST_F(OrderWithoutDayOrder, RollIsStoredWithTheWorkingDateAndShift)
+{
+    chooseOrder(2, QStringLiteral("M02"));
+    ASSERT_FALSE(shell().SP4->isHidden()) << "the order was not opened";
+    EXPECT_EQ(entry().LBLROLL_NO->caption(), QStringLiteral("A02-26030201"));
+    messages.clear();
+    entry().LBLROLL_COUNT->setCaption(QStringLiteral("1400"));
+    // The board gives no speed without a day order; one stands in for it here.
+    entry().LBLRPM->setCaption(QStringLiteral("25"));
+    entry().LBLWEIGHT->setCaption(QStringLiteral("12.31 kg"));
+
+    save();
+
+    EXPECT_TRUE(messages.shown().empty());
+    const QStringList row = storedRoll(QStringLiteral("A02-26030201"));
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_EQ(row.value(0), QStringLiteral("2026/03/02"));
+    EXPECT_EQ(row.value(3), QStringLiteral("D"));
+    EXPECT_EQ(frm->labelRecord().JOB_DATE, QStringLiteral("2026/03/02"));
 }

@@ -101,6 +101,10 @@ TEST(ScaleLinkFrames, FrameRules)
          {{"  12.34 kg  00.50 kg T\r\n"}}, {"12.34 kg"}, "\n", ""},
         {"short field after a line: no line break in the weight",
          {{"  12.34 kg\r\n"}, {"5.0 kg\r\n"}}, {"12.34 kg", "5.0 kg"}, "\n", ""},
+        {"a weight never spans a line break: a fragment before it is no weight",
+         {{"2\r\n"}, {"kg\r\n"}}, {"kg"}, "\n", ""},
+        {"only what follows the last line break of the ten characters",
+         {{"ST 1\r\n"}, {" 3.5 kg\r\n"}}, {"3.5 kg"}, "\n", ""},
         {"lines during a correction are not shown",
          {{"  11.11 kg\r\n", true}}, {}, "", "  11.11 kg\n"},
         {"after a correction the oldest collected weight is shown",
@@ -125,14 +129,35 @@ TEST(ScaleLinkFrames, FrameRules)
     }
 }
 
-TEST_F(ScaleLinkTest, ScaleBufferKeepsTheNewestFourKilobytes)
+// The bound drops the oldest whole lines: the collected text never begins
+// with the tail of a line ("3.45 kg" of "23.45 kg"), which would be shown as
+// a weight of its own once the correction ends.
+TEST_F(ScaleLinkTest, ScaleBufferDropsWholeLinesOnly)
 {
     ASSERT_TRUE(link.Rs232Conn());
-    port.feed(QByteArray(5000, 'x'));
-    port.feed("  12.34 kg");
-    EXPECT_EQ(link.ScaleBuffer().size(), ScaleLink::ScaleBufferLimit);
-    EXPECT_TRUE(link.ScaleBuffer().endsWith(QStringLiteral("xx  12.34 kg")));
-    port.feed("\r\n");
+    const QByteArray line = "GS   23.45 kg\r\n";
+    correcting = true;
+    for (int i = 0; i < 400; ++i)
+        port.feed(line);
+    const QString kept = link.ScaleBuffer();
+    EXPECT_LE(kept.size(), ScaleLink::ScaleBufferLimit);
+    EXPECT_GT(kept.size(), ScaleLink::ScaleBufferLimit - line.size());
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("GS   23.45 kg\n"))) << kept.left(20).toStdString();
+    correcting = false;
+    port.feed("GS   11.11 kg\r\n");
+    EXPECT_EQ(screen.weights, QStringList{QStringLiteral("23.45 kg")});
+}
+
+// A line longer than the bound is no scale line: all of it goes, and the
+// next line is read as it stands.
+TEST_F(ScaleLinkTest, OverlongLineIsDroppedWhole)
+{
+    ASSERT_TRUE(link.Rs232Conn());
+    port.feed(QByteArray(5000, '7'));
+    port.feed("3.5 kg\r\n");
+    EXPECT_TRUE(screen.weights.isEmpty());
+    EXPECT_LE(link.ScaleBuffer().size(), 1);
+    port.feed("  12.34 kg\r\n");
     EXPECT_EQ(screen.weights, QStringList{QStringLiteral("12.34 kg")});
     EXPECT_TRUE(link.ScaleBuffer().isEmpty());
 }

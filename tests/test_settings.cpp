@@ -226,6 +226,28 @@ TEST_F(SettingsFolder, ExitCodeDefaultsWhenItemFiveIsEmptyOrMissing)
     EXPECT_EQ(configuredExitCode(), QStringLiteral("3817"));
 }
 
+// The window's exit code is read once at start: a settings file that goes or
+// changes while the terminal runs must not lock the operator in.
+TEST_F(SettingsFolder, ExitCodeIsReadOnceAtStart)
+{
+    SettingsRecord r;
+    r.server = QStringLiteral("srv");
+    r.exitCode = QStringLiteral("2468");
+    write(r);
+    const std::function<QString()> exitCode = exitCodeReadAtStart();
+    r.exitCode = QStringLiteral("1111");
+    write(r);
+    EXPECT_EQ(exitCode(), QStringLiteral("2468"));
+    ASSERT_TRUE(QFile::remove(filePath()));
+    EXPECT_EQ(exitCode(), QStringLiteral("2468"));
+
+    // Nothing to read at start: the default code, never an error.
+    EXPECT_EQ(exitCodeReadAtStart()(), QStringLiteral("3817"));
+    r.exitCode.clear();
+    write(r);
+    EXPECT_EQ(exitCodeReadAtStart()(), QStringLiteral("3817"));
+}
+
 TEST_F(SettingsFolder, EveryReadSeesTheFileAsItIsNow)
 {
     SettingsRecord r;

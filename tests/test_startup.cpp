@@ -85,6 +85,34 @@ TEST(StartMessages, MessageLogLinesKeepEveryCharacter)
     EXPECT_EQ(MessageLogService::fromLine(line), m);
 }
 
+// A stray log setting must never confirm a question by itself: questions take
+// the explicit answers in order and No after them or without any; OK boxes
+// stay OK. Every box is logged either way.
+TEST(StartMessages, MessageLogAnswersQuestionsOnlyFromItsList)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("messages.log"));
+    const Message question{QStringLiteral("Message"), QStringLiteral("Close the order?"), MsgIcon::Question,
+                           MsgButtons::YesNo};
+    const Message notice{QStringLiteral("Save"), QStringLiteral("Saved."), MsgIcon::Information, MsgButtons::Ok};
+
+    MessageLogService unanswered(log);
+    EXPECT_EQ(unanswered.show(question), MsgAnswer::No);
+    EXPECT_EQ(unanswered.show(notice), MsgAnswer::Ok);
+
+    MessageLogService answered(log, MessageLogService::answersFromText(QStringLiteral("yes, No ,YES,maybe")));
+    EXPECT_EQ(answered.show(notice), MsgAnswer::Ok); // an OK box takes no answer of the list
+    EXPECT_EQ(answered.show(question), MsgAnswer::Yes);
+    EXPECT_EQ(answered.show(question), MsgAnswer::No);
+    EXPECT_EQ(answered.show(question), MsgAnswer::Yes);
+    EXPECT_EQ(answered.show(question), MsgAnswer::No); // an unknown word is no Yes
+    EXPECT_EQ(answered.show(question), MsgAnswer::No); // the list is used up
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).count(QLatin1Char('\n')), 8);
+}
+
 // ---------------------------------------------------------------- in process
 
 TEST(StartSequence, SecondCopyShowsOnlyTheWarning)
@@ -284,5 +312,54 @@ TEST(ProgramStart, FailedInitialisationEndsWithTheErrorBoxAndNoWindow)
             << c.name << "\n" << listed(folder.shownMessages());
         QFile ini(folder.odbcIni());
         EXPECT_EQ(ini.size(), 0) << c.name << ": no data source without a connection";
+    }
+}
+
+// A damaged, empty or cut settings file ends the start with the "에러" box and
+// a reason on standard error that sends IT staff to the file: no crash, no
+// window, and never a misleading reason such as a missing ODBC driver.
+TEST(ProgramStart, DamagedSettingsFileEndsWithAClearReason)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QByteArray& valid)> content;
+        const char* reason; // on standard error
+    };
+    const auto noise = [](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        quint32 x = 0x2545F491u; // fixed seed: the same bytes on every run
+        for (char& b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = static_cast<char>(x & 0xFF);
+        }
+        return bytes;
+    };
+    const Case cases[] = {
+        {"empty", [](const QByteArray&) { return QByteArray(); }, "The server item of the settings file is empty"},
+        {"garbage", [&](const QByteArray&) { return noise(4096); }, "The server item of the settings file cannot be read"},
+        {"10 MB of garbage", [&](const QByteArray&) { return noise(10 * 1024 * 1024); },
+         "The server item of the settings file cannot be read"},
+        {"cut inside the database item", [](const QByteArray& valid) { return valid.left(96); },
+         "cannot be used: the file does not exist"},
+    };
+    for (const Case& c : cases) {
+        StartFolder folder;
+        folder.writeEmbeddedSettingsAndStore();
+        const QString file = folder.path(QStringLiteral("ZELCONF_VIET.DAT"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray valid = f.readAll();
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content(valid));
+        f.close();
+
+        Program program(folder);
+        EXPECT_EQ(program.waitForExit(), ExitInitFailed) << c.name;
+        EXPECT_TRUE(program.standardError().contains(c.reason)) << c.name << ": " << program.standardError().toStdString();
+        EXPECT_FALSE(program.standardError().contains("ODBC driver")) << c.name;
+        EXPECT_EQ(folder.shownMessages(), std::vector<Message>{initFailureMessage()}) << c.name;
     }
 }

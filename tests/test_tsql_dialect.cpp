@@ -62,6 +62,12 @@ TEST(TsqlDialect, RewritesStatementsToSqlite)
         {"CONVERT(CHAR, x)", "KNIT_CONVERT_VARCHAR(30, x)"},
         {"CONVERT(VARCHAR(MAX), x)", "KNIT_CONVERT_VARCHAR(-1, x)"},
         {"CONVERT(INT, x)", "CONVERT(INT, x)"},
+        // lock hints go; other WITH clauses stay
+        {"SELECT MAX(ROLL_NUM) FROM MK_DAYMAKE WITH (UPDLOCK, HOLDLOCK) WHERE A = 1",
+         "SELECT MAX(ROLL_NUM) FROM MK_DAYMAKE   WHERE A = 1"},
+        {"SELECT X FROM T with ( nolock )", "SELECT X FROM T"},
+        {"WITH R AS (SELECT 1) SELECT * FROM R", "WITH R AS (SELECT 1) SELECT * FROM R"},
+        {"SELECT 'WITH (UPDLOCK)'", "SELECT 'WITH (UPDLOCK)'"},
         // GETDATE is a function of the store and needs no change
         {" SELECT GETDATE() ", "SELECT GETDATE()"},
         // an unclosed literal is left for the database to reject

@@ -1,12 +1,16 @@
 // The touch widgets: twip layout and scaling, the grid's 1-based operations,
 // the self-sizing label, and the touch signals.
+#include "platform/ScreenCover.h"
+#include "platform/widgets/MessageBoxes.h"
 #include "platform/widgets/Panel3D.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
 #include "platform/widgets/TouchLabel.h"
-#include "platform/ScreenCover.h"
+#include "platform/widgets/TouchLook.h"
 #include "platform/widgets/TwipLayout.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -178,4 +182,19 @@ TEST(ScreenCover, WindowTakesTheScreenAndFollowsItsResolution)
     const QRect changed(0, 0, 1920, 1080);
     emit screen->geometryChanged(changed);
     EXPECT_EQ(window.geometry(), changed);
+}
+
+// The screen font is set in pixels: a message box must come out larger in
+// that unit, not keep the small font (a point size of -1 scaled is ignored).
+TEST(MessageBoxLook, BoxFontIsTheScreenFontEnlarged)
+{
+    const QFont before = QApplication::font();
+    knit::ui::applyTouchLook(*qApp);
+    const int screenPixels = QApplication::font().pixelSize();
+    ASSERT_GT(screenPixels, 0);
+    const auto box = knit::messageBoxFor(
+        {QStringLiteral("Save"), QStringLiteral("Saved."), knit::MsgIcon::Exclamation, knit::MsgButtons::Ok});
+    EXPECT_EQ(box->font().pixelSize(), qRound(screenPixels * 1.4));
+    EXPECT_EQ(box->font().family(), QApplication::font().family());
+    QApplication::setFont(before);
 }

@@ -1,10 +1,10 @@
 #include "DeviceSettings.h"
 
+#include "IniFile.h"
 #include "SystemDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -65,27 +65,42 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
     if (!QFileInfo::exists(iniPath))
         return s;
 
-    QSettings ini(iniPath, QSettings::IniFormat);
-    const QString port = ini.value(QStringLiteral("scale/port")).toString().trimmed();
+    // Read literally: printer share names and Windows paths keep their
+    // backslashes, and commas belong to the value.
+    const IniFile ini = IniFile::read(iniPath);
+    const QString port = ini.value(QStringLiteral("scale"), QStringLiteral("port"));
     if (!port.isEmpty())
         s.scalePort = port;
 
+    const QString output = ini.value(QStringLiteral("label"), QStringLiteral("output"));
     bool known = true;
-    s.labelOutput = parseOutput(ini.value(QStringLiteral("label/output")).toString(), &known);
+    s.labelOutput = parseOutput(output, &known);
     if (!known)
-        qWarning("knitfloor.ini: unknown label output \"%s\", using the default printer",
-                 qPrintable(ini.value(QStringLiteral("label/output")).toString()));
-    s.labelPrinter = ini.value(QStringLiteral("label/printer")).toString().trimmed();
+        qWarning("knitfloor.ini: unknown label output \"%s\", using the default printer", qPrintable(output));
+    s.labelPrinter = ini.value(QStringLiteral("label"), QStringLiteral("printer"));
 
     const QDir iniDir = QFileInfo(iniPath).absoluteDir();
-    const QString folder = ini.value(QStringLiteral("label/folder")).toString().trimmed();
+    const QString folder = ini.value(QStringLiteral("label"), QStringLiteral("folder"));
     if (!folder.isEmpty())
-        s.labelFolder = QDir::cleanPath(iniDir.absoluteFilePath(folder));
+        s.labelFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(folder)));
 
-    s.hidePointer = ini.value(QStringLiteral("screen/hide_pointer"), false).toBool();
-    const QString journal = ini.value(QStringLiteral("journal/folder")).toString().trimmed();
+    const QString hidePointer = ini.value(QStringLiteral("screen"), QStringLiteral("hide_pointer")).toLower();
+    s.hidePointer = hidePointer == QLatin1String("true") || hidePointer == QLatin1String("yes")
+        || hidePointer == QLatin1String("1");
+    const QString journal = ini.value(QStringLiteral("journal"), QStringLiteral("folder"));
     if (!journal.isEmpty())
-        s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(journal));
+        s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(journal)));
+
+    const QString timeout = ini.value(QStringLiteral("database"), QStringLiteral("statement_timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const int seconds = timeout.toInt(&ok);
+        if (ok && seconds >= 0 && seconds <= MaxStatementTimeoutSeconds)
+            s.statementTimeoutSeconds = seconds;
+        else
+            qWarning("knitfloor.ini: statement_timeout \"%s\" is no number of seconds from 0 to %d, using %d",
+                     qPrintable(timeout), MaxStatementTimeoutSeconds, s.statementTimeoutSeconds);
+    }
     return s;
 }
 

@@ -24,7 +24,11 @@ enum class LabelOutput {
 //   hide_pointer=false       ; true on touch-only PCs: no mouse pointer over the terminal
 //   [journal]
 //   folder=                  ; where the journal of changes goes; relative to the ini file's folder
+//   [database]
+//   statement_timeout=30     ; seconds a statement may take (SQL Server); 0: no limit
 //
+// Values are read literally (IniFile): backslashes and commas are part of
+// them, so "\\srv01\Zebra ZT410" and "C:\knitfloor\labels" work as written.
 // A missing file or key gives the defaults, so a terminal without the file
 // behaves as one wired the usual way.
 struct DeviceSettings {
@@ -34,6 +38,13 @@ struct DeviceSettings {
     QString labelFolder = defaultLabelFolder();
     bool hidePointer = false;
     QString journalFolder = defaultJournalFolder();
+    // How long one statement may run on SQL Server before it fails, so a link
+    // that dies without closing ends in the error path instead of a frozen
+    // screen.
+    int statementTimeoutSeconds = DefaultStatementTimeoutSeconds;
+
+    static constexpr int DefaultStatementTimeoutSeconds = 30;
+    static constexpr int MaxStatementTimeoutSeconds = 3600;
 
     static QString defaultScalePort();
     static QString defaultLabelFolder();

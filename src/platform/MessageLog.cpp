@@ -82,7 +82,18 @@ MsgAnswer MessageLogService::show(const Message& message)
     QFile file(m_path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         file.write((toLine(message) + QLatin1Char('\n')).toUtf8());
-    return message.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
+    if (message.buttons != MsgButtons::YesNo)
+        return MsgAnswer::Ok;
+    return m_nextAnswer < m_answers.size() ? m_answers[m_nextAnswer++] : MsgAnswer::No;
+}
+
+std::vector<MsgAnswer> MessageLogService::answersFromText(const QString& list)
+{
+    std::vector<MsgAnswer> answers;
+    for (const QString& word : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        answers.push_back(word.trimmed().compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ? MsgAnswer::Yes
+                                                                                             : MsgAnswer::No);
+    return answers;
 }
 
 } // namespace knit

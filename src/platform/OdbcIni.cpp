@@ -22,7 +22,9 @@ bool setSystemOdbcIniValue(const QString& section, const QString& name, const QS
     const QByteArray s = section.toUtf8();
     const QByteArray n = name.toUtf8();
     const QByteArray v = value.toUtf8();
-    const bool ok = SQLWritePrivateProfileString(s.constData(), n.constData(), v.constData(), "odbc.ini");
+    // A null value removes the entry.
+    const bool ok = SQLWritePrivateProfileString(s.constData(), n.constData(), value.isNull() ? nullptr : v.constData(),
+                                                 "odbc.ini");
     SQLSetConfigMode(ODBC_BOTH_DSN);
     return ok;
 #endif

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "production/OrderSelectionLogic.h"
+#include "production/RollInsert.h"
 #include "production/RollNumber.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
@@ -14,9 +15,6 @@ namespace knit {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// A roll number query that could not be run.
-struct RollQueryFailed {};
 
 } // namespace
 
@@ -125,36 +123,17 @@ void OrderSelection::sbNextRollNo(int index)
 {
     // A roll number that cannot be worked out is never guessed: a guess could
     // give two rolls the same number and label. LBLROLL_NO is emptied instead
-    // (never left at an earlier order's number), and the save refuses an
-    // entry without a roll number.
+    // (never left at an earlier order's number). The save settles the number
+    // again inside its transaction (settleRollNumber); this one is what the
+    // operator sees meanwhile.
     const bool done = trapErrors(m_messages, [&] {
         const OrderRow& order = m_board.orders().at(index);
-        const QString machineCode = order.machineCode();
-        const QString jobDate = order.jobDate();
+        const RollDay day = rollDayOf(order.jobDate(), order.shiftCode(), m_shell.LBLDATE->caption(),
+                                      m_shell.LBLDN->caption());
         const QString prefix = rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption());
         try {
-            if (!m_db.OpenRecordset(maxRollNumberStatement(machineCode, jobDate), 1, 3)) {
-                m_db.CloseRecordset();
-                throw RollQueryFailed{};
-            }
-            const QString highest = m_db.IsEof() ? QString() : m_db.FieldText(0);
-            m_db.CloseRecordset();
-
-            // Past 99 the text maximum is no longer the highest number; then
-            // every number of the machine and date is read.
-            const QString sequence = nextRollSequence(highest, [&] {
-                if (!m_db.OpenRecordset(rollNumbersStatement(machineCode, jobDate), 1, 3)) {
-                    m_db.CloseRecordset();
-                    throw RollQueryFailed{};
-                }
-                QStringList numbers;
-                for (; !m_db.IsEof(); m_db.MoveNext())
-                    numbers << m_db.FieldText(0);
-                m_db.CloseRecordset();
-                return numbers;
-            });
-            m_entry.LBLROLL_NO->setCaption(prefix + sequence);
-        } catch (const RollQueryFailed&) {
+            m_entry.LBLROLL_NO->setCaption(nextRollNumber(m_db, order.machineCode(), day.jobDate, prefix));
+        } catch (const RollNumberQueryFailed&) {
             m_entry.LBLROLL_NO->setCaption(QString());
             m_messages.show(serverErrorMessage());
         }

@@ -1,6 +1,19 @@
 #include "RollInsert.h"
 
+#include "terminal/ShiftRule.h"
+
 namespace knit {
+
+RollDay rollDayOf(const QString& orderJobDate, const QString& orderShiftCode, const QString& workingDate,
+                  const QString& shiftLabel)
+{
+    RollDay day{orderJobDate.trimmed(), orderShiftCode.trimmed()};
+    if (day.jobDate.isEmpty())
+        day.jobDate = workingDate.trimmed();
+    if (day.shiftCode.isEmpty())
+        day.shiftCode = QString(dayGubunForLabel(shiftLabel));
+    return day;
+}
 
 QString inspectionRoomPiece(int room)
 {

@@ -1,5 +1,7 @@
 #include "RollNumber.h"
 
+#include "startup/RecordAccess.h"
+
 #include <stdexcept>
 
 namespace knit {
@@ -8,10 +10,11 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-Statement rollStatement(const char* select, const QString& machineCode, const QString& jobDate)
+Statement rollStatement(const char* select, const QString& machineCode, const QString& jobDate, bool lock = false)
 {
     Statement s;
-    s << select << kCrLf << " FROM MK_DAYMAKE " << kCrLf << " WHERE MACH_CODE = '";
+    s << select << kCrLf << " FROM MK_DAYMAKE " << (lock ? " WITH (UPDLOCK, HOLDLOCK) " : "") << kCrLf
+      << " WHERE MACH_CODE = '";
     s.text(machineCode) << "' " << kCrLf << " AND JOB_DATE = '";
     s.text(jobDate) << "' " << kCrLf;
     return s;
@@ -38,9 +41,17 @@ QString twoDigits(int n)
 
 } // namespace
 
-Statement maxRollNumberStatement(const QString& machineCode, const QString& jobDate)
+Statement maxRollNumberStatement(const QString& machineCode, const QString& jobDate, bool lockForSave)
 {
-    return rollStatement(" SELECT MAX(ROLL_NUM) ", machineCode, jobDate);
+    return rollStatement(" SELECT MAX(ROLL_NUM) ", machineCode, jobDate, lockForSave);
+}
+
+Statement rollNumberTakenStatement(const QString& machineCode, const QString& jobDate, const QString& rollNumber)
+{
+    Statement s = rollStatement(" SELECT COUNT(*) ", machineCode, jobDate);
+    s << " AND ROLL_NUM = '";
+    s.text(rollNumber) << "' " << kCrLf;
+    return s;
 }
 
 Statement rollNumbersStatement(const QString& machineCode, const QString& jobDate)
@@ -76,6 +87,45 @@ QString nextRollSequence(const QString& maxRollNum, const std::function<QStringL
             highest = std::max(highest, *seq);
     }
     return QString::number(highest + 1);
+}
+
+namespace {
+
+// The first column of every row of a statement.
+QStringList firstColumn(RecordAccess& db, const Statement& statement)
+{
+    if (!db.OpenRecordset(statement, 1, 3)) {
+        db.CloseRecordset();
+        throw RollNumberQueryFailed();
+    }
+    QStringList values;
+    for (; !db.IsEof(); db.MoveNext())
+        values << db.FieldText(0);
+    db.CloseRecordset();
+    return values;
+}
+
+} // namespace
+
+QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
+                       bool lockForSave)
+{
+    const QString highest = firstColumn(db, maxRollNumberStatement(machineCode, jobDate, lockForSave)).value(0);
+    // Past 99 the text maximum is no longer the highest number; then every
+    // number of the machine and date is read.
+    return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+}
+
+QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
+                         const QString& shown)
+{
+    // The locking read first: from here to the commit no other save of this
+    // machine and date can store a number.
+    const QString next = nextRollNumber(db, machineCode, jobDate, prefix, true);
+    if (shown.isEmpty() || !shown.startsWith(prefix))
+        return next;
+    const QString taken = firstColumn(db, rollNumberTakenStatement(machineCode, jobDate, shown)).value(0);
+    return taken.toInt() == 0 ? shown : next;
 }
 
 } // namespace knit

@@ -4,6 +4,7 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TwipLayout.h"
 #include "production/RollInsert.h"
+#include "production/RollNumber.h"
 #include "production/RollWeight.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
@@ -11,6 +12,8 @@
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
+
+#include <QTextStream>
 
 namespace knit {
 
@@ -79,15 +82,14 @@ int RollRegistration::selectedInspectionRoom() const
     return 4;
 }
 
-RollRow RollRegistration::rollRow(const QString& lot, const QString& storedWeight,
-                                  const QString& measuredWeight) const
+RollRow RollRegistration::rollRow(const OrderRow& order, const RollDay& day, const QString& lot,
+                                  const QString& storedWeight, const QString& measuredWeight) const
 {
-    const OrderRow order = m_board.selectedOrder();
     RollRow r;
-    r.jobDate = order.jobDate();
+    r.jobDate = day.jobDate;
     r.machineCode = order.machineCode();
     r.orderSerial = order.orderSerial();
-    r.shiftCode = order.shiftCode();
+    r.shiftCode = day.shiftCode;
     r.rollNumber = m_entry.LBLROLL_NO->caption().trimmed();
     r.lotNumber = lot;
     r.rpm = m_entry.LBLRPM->caption().trimmed();
@@ -98,6 +100,49 @@ RollRow RollRegistration::rollRow(const QString& lot, const QString& storedWeigh
     r.workerCode = order.workerCode();
     r.passCompany = m_entry.LBLPASS_COM->caption().trimmed();
     return r;
+}
+
+std::optional<QString> RollRegistration::storeRoll(RollRow row, const QString& prefix)
+{
+    QString reason;
+    // A roll without a number (it could not be worked out when the order was
+    // chosen) or with a value the statement cannot take is refused like a
+    // rejected statement; trying again would not change it.
+    if (row.rollNumber.isEmpty()) {
+        reason = QStringLiteral("The roll has no number: it could not be worked out when the order was chosen.");
+    } else if (const Statement insert = rollInsertStatement(row); !insert.isValid()) {
+        reason = insert.invalidReason();
+    } else {
+        for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
+            TransactionGuard transaction(m_db);
+            try {
+                row.rollNumber = settleRollNumber(m_db, row.machineCode, row.jobDate, prefix, row.rollNumber);
+            } catch (const RollNumberQueryFailed&) {
+                // The store could not be read or locked (link gone, lock
+                // held too long): trying again would only keep the operator
+                // waiting.
+                reason = m_db.lastError();
+                break; // rolled back by the guard
+            }
+            if (!m_db.Execute(rollInsertStatement(row))) {
+                // A number taken in between (a server that lets two reads of
+                // the same rows through) is settled afresh on the next try.
+                reason = m_db.lastError();
+                continue;
+            }
+            ShellView& s = m_shell;
+            ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
+            if (transaction.commit())
+                return row.rollNumber;
+            // A failed commit is not tried again: it may say no more than
+            // that the link went, and the operator decides.
+            reason = m_db.lastError();
+            break;
+        }
+    }
+    // For the mill's IT staff: the box says only that the roll was not saved.
+    QTextStream(stderr) << "knitfloor: roll " << row.rollNumber << " was not saved: " << reason << Qt::endl;
+    return std::nullopt;
 }
 
 void RollRegistration::BTNSAVE_Click()
@@ -117,33 +162,27 @@ void RollRegistration::BTNSAVE_Click()
 
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 0;
-        TransactionGuard transaction(m_db);
 
         const OrderRow order = m_board.selectedOrder();
+        const RollDay day = rollDayOf(order.jobDate(), order.shiftCode(), m_shell.LBLDATE->caption(),
+                                      m_shell.LBLDN->caption());
         m_label.WS_NAME = order.workSheetName();
         m_label.LOT_NO = lot;
         m_label.PASS_COM = m_entry.LBLPASS_COM->caption().trimmed();
         const QString measured = w->text();
         const QString stored = sbCalcWeight(*w, order.customerCode()).text();
-        const RollRow row = rollRow(lot, stored, measured);
+        RollRow row = rollRow(order, day, lot, stored, measured);
 
-        // A roll without a number (it could not be worked out when the order
-        // was chosen) is refused like a rejected statement.
-        const bool inserted = !row.rollNumber.isEmpty() && m_db.Execute(rollInsertStatement(row));
-        if (!inserted) {
-            transaction.rollback();
+        const std::optional<QString> number =
+            storeRoll(row, rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption()));
+        if (!number) {
             m_messages.show(notSavedMessage());
             showHome();
             return;
         }
-
-        ShellView& s = m_shell;
-        ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
-        if (!transaction.commit()) {
-            m_messages.show(notSavedMessage());
-            showHome();
-            return;
-        }
+        // The number the roll was stored under, on the screen and the label.
+        row.rollNumber = *number;
+        m_entry.LBLROLL_NO->setCaption(row.rollNumber);
 
         // The label is printed after the commit: a failed print never undoes
         // a stored roll, which can be reprinted.

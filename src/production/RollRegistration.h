@@ -5,6 +5,7 @@
 #include "terminal/FormState.h"
 
 #include <functional>
+#include <optional>
 
 namespace knit {
 
@@ -13,6 +14,8 @@ class EntryPanel;
 class OrderBoard;
 struct LabelRecord;
 struct RollRow;
+struct RollDay;
+class OrderRow;
 namespace ui {
 class PictureButton;
 }
@@ -51,13 +54,20 @@ public:
     static Message lotMissingMessage();
     static Message weightMissingMessage();
     static Message notSavedMessage();
+    // How often the insert of a roll is tried, each time in a transaction of
+    // its own with the number settled afresh, when it is refused.
+    static constexpr int SaveAttempts = 3;
 
 private:
-    // The roll row from the entry panel and the selected order's row.
-    RollRow rollRow(const QString& lot, const QString& storedWeight, const QString& measuredWeight) const;
-    // Inserts the row in its own transaction; false (rolled back) when the
-    // statement is invalid, rejected or can't be committed.
-    bool storeRoll(const RollRow& row);
+    // The roll row from the entry panel, the selected order's row and the
+    // roll's day.
+    RollRow rollRow(const OrderRow& order, const RollDay& day, const QString& lot, const QString& storedWeight,
+                    const QString& measuredWeight) const;
+    // Stores the roll in its own transaction under the number settled inside
+    // it, and gives that number; nothing (rolled back, the reason kept in
+    // Db's lastError() and written to standard error with the roll number)
+    // when it was not stored.
+    std::optional<QString> storeRoll(RollRow row, const QString& prefix);
     int selectedInspectionRoom() const;
     void showHome();
 

@@ -45,12 +45,14 @@ int DecimalWeight::compare(qint64 units2, int scale2) const
 
 std::optional<DecimalWeight> parseScaleReading(const QString& caption)
 {
-    QString t = caption;
-    t.remove(QStringLiteral("kg"));
-    t = t.trimmed();
+    const QString t = caption.trimmed();
     if (t.isEmpty())
         return DecimalWeight{0, 0};
-    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d{1,9})(?:\\.(\\d{0,6}))?$"));
+    // One number, optionally followed by "kg", and nothing else: "1kg2 kg"
+    // is no weight. Industrial scales put blanks between the sign and the
+    // digits ("+  12.34 kg").
+    static const QRegularExpression number(
+        QStringLiteral("^([+-]?) *(\\d{1,9})(?:\\.(\\d{0,6}))? *(?:kg)?$"));
     const auto m = number.match(t);
     if (!m.hasMatch())
         return std::nullopt;

@@ -17,10 +17,11 @@ struct DecimalWeight {
     int compare(qint64 units2, int scale2) const;
 };
 
-// Reads the scale's text as shown in LBLWEIGHT: every "kg" removed, blanks
-// trimmed. An empty reading counts as 0; anything that is not a plain
-// decimal number (optional sign, digits, optional fraction of up to six
-// digits) gives no value, and the caller refuses it like a missing weight.
+// Reads the scale's text as shown in LBLWEIGHT: one plain decimal number
+// (optional sign, blanks allowed after it, digits, optional fraction of up
+// to six digits), optionally followed by "kg", blanks around. An empty
+// reading counts as 0; anything else ("1kg2 kg", "kg", "12 kg x") gives no
+// value, and the caller refuses it like a missing weight.
 std::optional<DecimalWeight> parseScaleReading(const QString& caption);
 
 // True for a reading that a roll may be saved with: 1.0 to 40.0 kg, both

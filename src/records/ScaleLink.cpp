@@ -10,6 +10,11 @@ constexpr int CarriageReturn = 13;
 const QString Kg = QStringLiteral("kg");
 constexpr int WeightFieldLength = 10;
 
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
 QString trimBlanks(const QString& s)
 {
     qsizetype begin = 0;
@@ -90,9 +95,28 @@ void ScaleLink::onPortClosedOnError()
 
 void ScaleLink::appendToBuffer(QChar c)
 {
+    // The rest of a line that was too long to keep is dropped up to its end.
+    if (m_droppingLine) {
+        m_droppingLine = !isLineBreak(c);
+        return;
+    }
     m_scaleBuffer.append(c);
-    if (m_scaleBuffer.size() > ScaleBufferLimit)
-        m_scaleBuffer.remove(0, m_scaleBuffer.size() - ScaleBufferLimit);
+    if (m_scaleBuffer.size() <= ScaleBufferLimit)
+        return;
+    // Over the bound: the oldest whole lines go, never part of one, so the
+    // collected text never begins with a fragment ("3.45 kg" of "23.45 kg")
+    // that would read as a weight of its own.
+    const qsizetype excess = m_scaleBuffer.size() - ScaleBufferLimit;
+    for (qsizetype i = excess - 1; i < m_scaleBuffer.size(); ++i) {
+        if (isLineBreak(m_scaleBuffer.at(i))) {
+            m_scaleBuffer.remove(0, i + 1);
+            return;
+        }
+    }
+    // One line alone is longer than the bound: no scale sends such a line,
+    // so all of it goes, up to and including its line break.
+    m_scaleBuffer.clear();
+    m_droppingLine = !isLineBreak(c);
 }
 
 QString ScaleLink::weightText(const QString& collected)
@@ -101,11 +125,17 @@ QString ScaleLink::weightText(const QString& collected)
     const qsizetype kg = trimmed.indexOf(Kg);
     if (kg < 0)
         return {};
-    const QString upToKg = trimmed.left(kg + Kg.size());
-    // The line feed that ends the previous line starts the next collected
-    // text; a short weight field would carry it into the ten characters, so
-    // line breaks go with the blanks here.
-    return upToKg.right(WeightFieldLength).trimmed();
+    QString field = trimmed.left(kg + Kg.size()).right(WeightFieldLength);
+    // A weight never spans lines: only what follows the last line break of
+    // the field belongs to the line that ends in "kg" ("2" LF "kg" is no
+    // weight of 2).
+    for (qsizetype i = field.size() - 1; i >= 0; --i) {
+        if (isLineBreak(field.at(i))) {
+            field.remove(0, i + 1);
+            break;
+        }
+    }
+    return field.trimmed();
 }
 
 void ScaleLink::MSCommRoll_OnComm()
@@ -118,6 +148,8 @@ void ScaleLink::MSCommRoll_OnComm()
             appendToBuffer(QChar(char16_t(b)));
             continue;
         }
+        // The carriage return ends an over-long line that was being dropped.
+        m_droppingLine = false;
         // A carriage return with more of the stream already waiting: the
         // lines run together and the first "kg" of the whole decides.
         if (m_port.bytesAvailable() > 1)

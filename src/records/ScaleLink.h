@@ -40,8 +40,9 @@ public:
     // COM2 wherever the device itself is.
     static constexpr int PortNumber = 2;
     static constexpr int BaudRate = 9600;
-    // ScaleBuffer keeps at most this many characters, dropping the oldest, so
-    // an endless stream without "kg" (or a long correction) can't grow it.
+    // ScaleBuffer keeps at most this many characters, dropping the oldest
+    // whole lines, so an endless stream without "kg" (or a long correction)
+    // can't grow it; a single line longer than this is dropped whole.
     static constexpr int ScaleBufferLimit = 4096;
 
     static QString connectedText();       // LBLCONN when connected
@@ -49,8 +50,9 @@ public:
     static QString disconnectedText();
     static QString disconnectedTextEnglish();
 
-    // The weight text of a collected text whose line ended: the ten characters
-    // that end with its first "kg", trimmed. Empty without "kg".
+    // The weight text of a collected text whose line ended: of the ten
+    // characters that end with its first "kg", what follows the last line
+    // break, trimmed. Empty without "kg".
     static QString weightText(const QString& collected);
 
 signals:
@@ -70,6 +72,7 @@ private:
     std::function<bool()> m_correctionBarVisible;
     int m_portOpened = 0;
     QString m_scaleBuffer;
+    bool m_droppingLine = false; // the rest of an over-long line is not kept
 };
 
 } // namespace knit

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/db/DbConnection.h"
+#include "platform/db/OdbcConnection.h"
 
 #include <QString>
 #include <memory>
@@ -25,11 +26,14 @@ public:
     void setPassword(const QString& v) { m_password = v; }
     void setDatabase(const QString& v) { m_database = v; }
     void setBaseDir(const QString& v) { m_baseDir = v; }
+    // Seconds a statement may run on SQL Server (knitfloor.ini); 0: no limit.
+    void setStatementTimeout(int seconds) { m_statementTimeoutSeconds = seconds; }
     const QString& server() const { return m_server; }
     const QString& database() const { return m_database; }
 
     // Opens the connection. A connection that cannot be made throws
-    // db::DbError with the reason; otherwise it returns true.
+    // db::DbError with the reason (an empty or unreadable server setting is
+    // named as such); otherwise it returns true.
     bool OpenConnection();
     // The open connection, or null before OpenConnection succeeded.
     std::shared_ptr<db::DbConnection> Connection() const { return m_connection; }
@@ -37,6 +41,7 @@ public:
 private:
     std::shared_ptr<const Clock> m_clock;
     QString m_server, m_userId, m_password, m_database, m_baseDir;
+    int m_statementTimeoutSeconds = db::OdbcOptions{}.statementTimeoutSeconds;
     std::shared_ptr<db::DbConnection> m_connection;
 };
 

@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "platform/OdbcIni.h"
 #include "platform/WindowsRegistry.h"
+#include "platform/db/OdbcConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,15 +57,21 @@ QList<DataSourceValue> unixOdbcReportDataSource(const ReportSource& source)
             {DataSourcesSection, DsnName, SqliteDriver},
         };
     }
-    return {
+    // The server in the form the FreeTDS driver reads, as the terminal's own
+    // connection gives it: "host,port" as host and port, "host\instance"
+    // without a port so that the instance decides.
+    const db::FreeTdsAddress address = db::freeTdsAddress(source.server);
+    QList<DataSourceValue> values{
         {DsnName, QStringLiteral("Database"), source.database},
         {DsnName, QStringLiteral("Description"), DsnDescription},
         {DsnName, QStringLiteral("Driver"), FreeTdsDriver},
         {DsnName, QStringLiteral("LastUser"), source.userId},
-        {DsnName, QStringLiteral("Server"), source.server},
-        {DsnName, QStringLiteral("Port"), SqlServerPort},
-        {DataSourcesSection, DsnName, FreeTdsDriver},
+        {DsnName, QStringLiteral("Server"), address.server},
     };
+    // No port: one written by an earlier start must go too.
+    values.append({DsnName, QStringLiteral("Port"), address.port.isEmpty() ? QString() : address.port});
+    values.append({DataSourcesSection, DsnName, FreeTdsDriver});
+    return values;
 }
 
 void sbReportDSN()

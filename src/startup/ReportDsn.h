@@ -16,7 +16,7 @@ namespace knit {
 struct DataSourceValue {
     QString location;
     QString name;
-    QString data;
+    QString data; // null (QString()): the value is removed
 
     bool operator==(const DataSourceValue&) const = default;
 };
@@ -39,8 +39,9 @@ struct ReportSource {
 QList<DataSourceValue> windowsReportDataSource(const ReportSource& source, const QString& systemDir);
 
 // The same data source for unixODBC: the DSN with the FreeTDS driver (the
-// name under which it is registered), server and port 1433, database, last
-// user and description, and its entry under [ODBC Data Sources]. For the
+// name under which it is registered), server and port in the form FreeTDS
+// reads ("host" on port 1433, "host,port" as host and port, "host\instance"
+// with no port, a port written earlier removed), database, last user and description, and its entry under [ODBC Data Sources]. For the
 // embedded store the DSN names the SQLite3 ODBC driver and the store's file
 // instead, so that reports reach the same data.
 QList<DataSourceValue> unixOdbcReportDataSource(const ReportSource& source);

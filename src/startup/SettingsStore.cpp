@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 
 #include <iterator>
 
@@ -136,6 +137,18 @@ QString configuredExitCode()
 {
     const QString code = fnConfigItem(ConfigItem::ExitCode);
     return code.isEmpty() ? QString::fromLatin1(DefaultExitCode) : code;
+}
+
+std::function<QString()> exitCodeReadAtStart()
+{
+    QString code;
+    try {
+        code = configuredExitCode();
+    } catch (const SettingsError& e) {
+        code = QString::fromLatin1(DefaultExitCode);
+        QTextStream(stderr) << "knitfloor: " << e.message() << "; the exit code is " << code << Qt::endl;
+    }
+    return [code] { return code; };
 }
 
 } // namespace knit

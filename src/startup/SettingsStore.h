@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace knit {
@@ -78,5 +79,11 @@ inline QString fnConfigItem(ConfigItem item) { return fnConfigItem(static_cast<i
 // The exit panel's code: item 5, or "3817" when item 5 is empty (files
 // written before the item existed). Throws like fnConfigItem.
 QString configuredExitCode();
+
+// The exit panel's code source for the window: the code is read once, now,
+// and the source keeps giving that text, so a settings file that is gone or
+// damaged later cannot leave the program impossible to end from its own
+// panel. A file that cannot be read now gives the default "3817".
+std::function<QString()> exitCodeReadAtStart();
 
 } // namespace knit

@@ -3,6 +3,7 @@
 #include "ReportDsn.h"
 #include "SettingsProtection.h"
 #include "SettingsStore.h"
+#include "platform/DeviceSettings.h"
 #include "platform/db/DbConnection.h"
 
 #include <QFileInfo>
@@ -73,6 +74,7 @@ std::unique_ptr<ConnectionHost> sbProgram_Init(MessageService& messages)
         host->setServer(fnConfigItem(ConfigItem::Server));
         // An embedded store's file is named relative to the settings file.
         host->setBaseDir(QFileInfo(settingsFilePath()).absolutePath());
+        host->setStatementTimeout(DeviceSettings::load().statementTimeoutSeconds);
         // Only an error counts as a failure; the flag is not examined.
         (void)host->OpenConnection();
         return host;

@@ -120,7 +120,7 @@ class OdbcConnection final : public DbConnection {
 public:
     // Connects or throws DbError with the driver's messages, in which every
     // password of the connection string is masked.
-    explicit OdbcConnection(const QString& connectionString);
+    OdbcConnection(const QString& connectionString, OdbcOptions options);
     ~OdbcConnection() override;
 
     bool query(const QString& sql, ResultSet& out, QString* error) override;
@@ -149,9 +149,10 @@ private:
     bool m_inTransaction = false;
     qint64 m_changedRows = 0; // of the last execute()
     QString m_description;
+    OdbcOptions m_options;
 };
 
-OdbcConnection::OdbcConnection(const QString& connectionString)
+OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions options) : m_options(options)
 {
     QStringList secrets;
     QStringList shown;
@@ -174,6 +175,10 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
 
     // A server that does not answer must not hold the terminal for long.
     SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
+    // Requests other than statements (commit, rollback) wait no longer than
+    // a statement; drivers without the attribute keep their own behaviour.
+    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
 
     std::vector<SQLWCHAR> in = wide(connectionString);
     const SQLRETURN rc = SQLDriverConnectW(m_dbc->get(), nullptr, in.data(), static_cast<SQLSMALLINT>(connectionString.size()),
@@ -208,6 +213,10 @@ bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
 {
     if (!statement)
         return failed(*m_dbc, SQL_ERROR, error);
+    // A timeout the driver cannot take (01S02: it keeps another value) does
+    // not stop the statement.
+    SQLSetStmtAttrW(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
     std::vector<SQLWCHAR> text = wide(sql);
     const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
@@ -424,6 +433,17 @@ QString chooseSqlServerDriver(const QStringList& installed)
     return {};
 }
 
+FreeTdsAddress freeTdsAddress(const QString& serverSetting)
+{
+    static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
+    const QRegularExpressionMatch m = hostAndPort.match(serverSetting);
+    if (m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    if (serverSetting.contains(QLatin1Char('\\')))
+        return {serverSetting, {}};
+    return {serverSetting, SqlServerPort};
+}
+
 QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
                                   const QString& user, const QString& password)
 {
@@ -435,21 +455,10 @@ QString sqlServerConnectionString(const QString& driver, const QString& server, 
         checkFreeTdsValue(database, QStringLiteral("database name"));
         checkFreeTdsValue(user, QStringLiteral("user ID"));
         checkFreeTdsValue(password, QStringLiteral("password"));
-        // "host,port" names the port; "host\instance" lets the driver ask
-        // the server's browser service for it; otherwise the standard port.
-        static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
-        const QRegularExpressionMatch m = hostAndPort.match(server);
-        QString host = server;
-        QString port = SqlServerPort;
-        if (m.hasMatch()) {
-            host = m.captured(1);
-            port = m.captured(2);
-        } else if (server.contains(QLatin1Char('\\'))) {
-            port.clear();
-        }
-        parts << QStringLiteral("SERVER=") + odbcBraced(host);
-        if (!port.isEmpty())
-            parts << QStringLiteral("Port=") + odbcBraced(port);
+        const FreeTdsAddress address = freeTdsAddress(server);
+        parts << QStringLiteral("SERVER=") + odbcBraced(address.server);
+        if (!address.port.isEmpty())
+            parts << QStringLiteral("Port=") + odbcBraced(address.port);
         parts << QStringLiteral("TDS_Version=") + odbcBraced(FreeTdsProtocol)
               << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"));
     } else {
@@ -462,9 +471,9 @@ QString sqlServerConnectionString(const QString& driver, const QString& server, 
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
-std::shared_ptr<DbConnection> openOdbc(const QString& connectionString)
+std::shared_ptr<DbConnection> openOdbc(const QString& connectionString, OdbcOptions options)
 {
-    return std::make_shared<OdbcConnection>(connectionString);
+    return std::make_shared<OdbcConnection>(connectionString, options);
 }
 
 } // namespace knit::db

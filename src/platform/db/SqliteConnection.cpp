@@ -90,15 +90,46 @@ bool SqliteConnection::execute(const QString& sql, QString* error)
     return ok;
 }
 
+bool SqliteConnection::storeMoved(QString* error) const
+{
+    int moved = 0;
+    if (sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
+        return false;
+    *error = QStringLiteral("The connection to the embedded store %1 is lost: the file has been moved or deleted "
+                            "since the program opened it.")
+                 .arg(m_path);
+    return true;
+}
+
 bool SqliteConnection::run(const QString& statement, ResultSet* out, QString* error)
 {
     m_changesOfRun = 0;
+    // A store whose file was renamed or deleted is still open under its old
+    // name: anything written now would go into a file nobody reads. Every
+    // statement fails as on a lost connection, so the clock's time read ends
+    // the program and a save reports that it was not saved.
+    if (storeMoved(error))
+        return false;
     const TsqlTranslation* cached = m_translations.find(statement);
     const TsqlTranslation translation = cached ? *cached : m_translations.insert(statement, m_dialect.translate(statement));
     if (!translation.ok()) {
         *error = translation.error;
         return false;
     }
+    if (m_inTransaction && !m_transactionUsed && translation.locksForUpdate) {
+        // A read that asks for update locks opens the transaction: the write
+        // lock is taken now, waiting for another writer up to the busy
+        // timeout, so the read sees the latest rows and no other process
+        // writes until this transaction ends. (Taken only with the first
+        // change, the later write of a stale read would be refused at once.)
+        QString ignored;
+        if (!control("ROLLBACK", error) || !control("BEGIN IMMEDIATE", error)) {
+            control("BEGIN", &ignored);
+            return false;
+        }
+    }
+    if (m_inTransaction)
+        m_transactionUsed = true;
     if (translation.isProcedureCall())
         return runProcedure(translation, out, error);
     return runSql(translation.sql.toUtf8(), out, error);
@@ -277,6 +308,7 @@ bool SqliteConnection::begin(QString* error)
     if (!control("BEGIN", error))
         return false;
     m_inTransaction = true;
+    m_transactionUsed = false;
     return true;
 }
 
@@ -291,6 +323,11 @@ bool SqliteConnection::commit(QString* error)
         *error = QStringLiteral("The transaction was rolled back by the embedded store after an error.");
         return false;
     }
+    // Moved since the transaction's statements ran: nothing is committed
+    // into the file that is no longer the store (still open: the caller
+    // rolls back).
+    if (storeMoved(error))
+        return false;
     if (!control("COMMIT", error))
         return false; // still open: the caller rolls back
     m_inTransaction = false;

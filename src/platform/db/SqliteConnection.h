@@ -23,6 +23,15 @@ namespace knit::db {
 // compared without regard to case), one SQLite SELECT whose parameters ?1..?N
 // take the EXEC arguments in order.
 //
+// A store whose file has been renamed, deleted or replaced since it was
+// opened is treated as a lost connection: every statement and the commit
+// fail (the transaction rolls back), nothing is written under the old name.
+//
+// A read that asks for update locks (WITH (UPDLOCK, HOLDLOCK)) as the first
+// statement of a transaction takes the store's write lock there (BEGIN
+// IMMEDIATE, waiting up to the busy timeout), as SQL Server would hold the
+// rows it read: two processes numbering rolls of one machine take turns.
+//
 // Transactions count like SQL Server's @@TRANCOUNT: a begin inside an open
 // transaction only nests, the outermost commit commits, a rollback rolls back
 // everything. Commit and rollback without a transaction succeed.
@@ -59,6 +68,9 @@ private:
     std::optional<QByteArray> procedureSql(const QString& name);
     bool control(const char* sql, QString* error);
     QString lastError() const;
+    // True (with the reason in *error) when the store's file is no longer
+    // where it was opened: renamed, deleted or replaced.
+    bool storeMoved(QString* error) const;
 
     // Declared first so that it closes last, after every statement is gone.
     std::unique_ptr<sqlite3, Closer> m_db;
@@ -72,6 +84,7 @@ private:
     bool m_inTransaction = false;
     qint64 m_changesOfRun = 0; // rows changed by the statements of the text being run
     qint64 m_changedRows = 0;  // of the last execute()
+    bool m_transactionUsed = false; // a statement ran in the open transaction
 };
 
 } // namespace knit::db

@@ -63,6 +63,48 @@ void dropNoCount(Tokens& tokens)
     }
 }
 
+// Table hints (WITH (UPDLOCK, HOLDLOCK)) ask SQL Server for locks; the
+// embedded store has no row locks (a writer holds the whole store), so the
+// hint goes. Only a parenthesis of lock hints is dropped: WITH starts other
+// things too (common table expressions, WITH (NOLOCK) aside).
+// Whether any dropped hint asked for update locks.
+bool dropTableHints(Tokens& tokens)
+{
+    static const QStringList updateHints{QStringLiteral("UPDLOCK"), QStringLiteral("XLOCK"), QStringLiteral("HOLDLOCK"),
+                                         QStringLiteral("TABLOCKX")};
+    bool forUpdate = false;
+    static const QStringList hints{QStringLiteral("UPDLOCK"), QStringLiteral("HOLDLOCK"), QStringLiteral("ROWLOCK"),
+                                   QStringLiteral("PAGLOCK"), QStringLiteral("TABLOCK"),  QStringLiteral("TABLOCKX"),
+                                   QStringLiteral("XLOCK"),   QStringLiteral("NOLOCK"),   QStringLiteral("READPAST"),
+                                   QStringLiteral("SERIALIZABLE"), QStringLiteral("READCOMMITTED")};
+    for (qsizetype i = nextSignificant(tokens, 0); i < size(tokens); i = nextSignificant(tokens, i + 1)) {
+        if (!at(tokens, i).isWord(QLatin1StringView("WITH")))
+            continue;
+        qsizetype j = nextSignificant(tokens, i + 1);
+        if (j >= size(tokens) || !at(tokens, j).isPunct(QLatin1Char('(')))
+            continue;
+        bool allHints = false;
+        bool update = false;
+        for (j = nextSignificant(tokens, j + 1); j < size(tokens); j = nextSignificant(tokens, j + 1)) {
+            const TsqlToken& t = at(tokens, j);
+            if (t.kind == Kind::Identifier && hints.contains(t.text.toUpper())) {
+                allHints = true;
+                update = update || updateHints.contains(t.text.toUpper());
+                const qsizetype after = nextSignificant(tokens, j + 1);
+                if (after < size(tokens) && at(tokens, after).isPunct(QLatin1Char(',')))
+                    j = after;
+                continue;
+            }
+            break;
+        }
+        if (!allHints || j >= size(tokens) || !at(tokens, j).isPunct(QLatin1Char(')')))
+            continue;
+        replaceRange(tokens, i, j, {Kind::Space, QStringLiteral(" ")});
+        forUpdate = forUpdate || update;
+    }
+    return forUpdate;
+}
+
 void useShiftTotals(Tokens& tokens)
 {
     static const Tokens pattern = [] {
@@ -319,6 +361,7 @@ TsqlTranslation TsqlDialect::translate(const QString& statement) const
 {
     Tokens tokens = tokenizeTsql(statement);
     dropNoCount(tokens);
+    const bool locksForUpdate = dropTableHints(tokens);
     if (m_options.useShiftTotals)
         useShiftTotals(tokens);
 
@@ -329,6 +372,7 @@ TsqlTranslation TsqlDialect::translate(const QString& statement) const
 
     TsqlTranslation translation;
     translation.sql = rewriteStatement(tokens);
+    translation.locksForUpdate = locksForUpdate;
     return translation;
 }
 

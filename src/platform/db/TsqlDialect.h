@@ -13,6 +13,7 @@ struct TsqlTranslation {
     QString procedure;        // EXEC: the procedure's name as the statement writes it
     QVariantList arguments;   // EXEC: QString, qlonglong, double or a null QVariant, in order
     QString error;            // set when the statement cannot be run at all
+    bool locksForUpdate = false; // it asked for update locks (UPDLOCK, XLOCK, HOLDLOCK, TABLOCKX)
 
     bool ok() const { return error.isEmpty(); }
     bool isProcedureCall() const { return !procedure.isEmpty(); }
@@ -23,6 +24,9 @@ struct TsqlTranslation {
 // in, text out; works on tokens, so nothing inside a string literal changes.
 //
 //  - SET NOCOUNT ON / OFF is dropped;
+//  - table hints of locks, WITH (UPDLOCK, HOLDLOCK), are dropped (a writer
+//    holds the whole embedded store); a statement that asked for update
+//    locks is marked (locksForUpdate), so the store takes its write lock;
 //  - the schema prefix DBO. is dropped (DBO.MAKE_JAN(...) -> MAKE_JAN(...));
 //  - ISNULL( becomes IFNULL(;
 //  - CONVERT([N]VARCHAR|[N]CHAR[(n)], x[, style]) becomes
