@@ -401,6 +401,46 @@ TEST_F(LotListTest, ACorrectionPicksIntoTheListedRollOnly)
     }
 }
 
+// A touch on a listed roll opens it for correction; a lot picked for it is
+// what BTNMOD stores, while BTNDEL finds the roll by the lot the list showed.
+TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
+{
+    lots(3);
+    openBoard();
+    touch("BTNSNOW");
+    const auto open = [&](const QString& rollNum) {
+        const int r = listRowWith(rollNum);
+        ASSERT_GT(r, 0) << rollNum.toStdString();
+        auto* grid = control<SpreadGrid>("SS1");
+        grid->scrollTo(grid->model()->index(r - 1, 0));
+        touchCell("SS1", r, 1);
+        EXPECT_EQ(state().SelectedRecordRow, r);
+        EXPECT_EQ(state().EntryBusy, 1);
+        EXPECT_EQ(entry().LBLLOT_NO->caption(), "L-11");
+    };
+    const auto storedLot = [&](const char* rollNum) {
+        return committedRow(QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'")
+                                .arg(QLatin1String(rollNum)))
+            .value(0);
+    };
+
+    open(QStringLiteral("A01-26030202"));
+    touch("LBLLOT_NO");
+    touchCell("ssLot", 2, 1);
+    touch("BTNMOD");
+    EXPECT_EQ(storedLot("A01-26030202"), "X-2");
+
+    touch("BTNSNOW");
+    const int before = rollCount();
+    open(QStringLiteral("A01-26030203"));
+    touch("LBLLOT_NO");
+    touchCell("ssLot", 3, 1);
+    touch("BTNDEL");
+    EXPECT_EQ(rollCount(), before - 1);
+    EXPECT_EQ(storedLot("A01-26030203"), "");
+    EXPECT_EQ(storedLot("A01-26030204"), "L-11");
+}
+
 TEST_F(LotListTest, AFailedListIsReportedAndTheListIsEmpty)
 {
     lots(3);

@@ -27,6 +27,39 @@ void appendRollMatch(Statement& s, const StoredRollKey& key)
 
 } // namespace
 
+ListedRoll listedRollOf(const ShiftListRow& row, const QString& listedLotNo)
+{
+    ListedRoll roll;
+    roll.rollNumber = row.rollNum;
+    roll.shiftCode = row.dayGubun;
+    roll.shiftLabel = row.shiftName;
+    roll.fabricName = row.fabricName;
+    roll.machineCode = row.machineCode;
+    roll.styleText = row.styleNo;
+    roll.comCode = row.comCode;
+    roll.customerName = row.customerName;
+    roll.workSheetName = row.workSheetName;
+    roll.nameNo = row.nameNo;
+    roll.comboName = row.comboName;
+    roll.workerCode = row.workerCode;
+    roll.workerName = row.workerName;
+    roll.orderSerial = row.ordSerl;
+    roll.iptCode = row.iptCode;
+    roll.jobDate = row.jobDate;
+    roll.lotNo = row.lotNo;
+    roll.rpm = row.rpm;
+    roll.rollCount = row.thisCount;
+    roll.weight = row.weight;
+    roll.needleCount = row.needleCount;
+    roll.poNo = row.poNo;
+    roll.wsSerial = row.wsSerl;
+    roll.sampleNo = row.smpNo;
+    roll.bodyGubun = row.bodyGubun;
+    roll.passCompany = row.passCom;
+    roll.listedLotNo = listedLotNo;
+    return roll;
+}
+
 StoredRollKey storedRollKey(const ListedRoll& r)
 {
     return {r.rollNumber.trimmed(),  r.jobDate.trimmed(),     r.machineCode.trimmed(),

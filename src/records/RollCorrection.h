@@ -12,6 +12,7 @@
 
 #include "platform/MessageService.h"
 #include "records/RollOrderMatch.h"
+#include "records/ShiftListRow.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
 
@@ -64,6 +65,11 @@ struct ListedRoll {
 };
 
 // The stored roll's keys, its lot as listed.
+// A roll of the shift list as the correction works on it: the row as it
+// stands now (a lot or worker pick changes it), with listedLotNo, the lot the
+// list read, which the delete matches.
+ListedRoll listedRollOf(const ShiftListRow& row, const QString& listedLotNo);
+
 StoredRollKey storedRollKey(const ListedRoll& row);
 // The running order of the roll.
 RollOrderKey runningOrderKey(const ListedRoll& row);

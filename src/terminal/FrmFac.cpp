@@ -111,6 +111,25 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         s, *m_board, m_state, m_db, m_messages,
         ShiftListPanel::Hooks{[this] { return m_machines->selectedMachineCode(); }});
     m_pickTarget = std::make_unique<PickTarget>(m_state, m_board->orders(), m_shiftList->rows());
+    // A touch on a listed roll opens it in the correction bar. The correction
+    // works on the list's row as it stands (a lot or worker pick changes it)
+    // and deletes by the lot the list read, taken when the row is touched.
+    m_listedRolls = [this](int row) -> ListedRoll* {
+        const ShiftListModel& rows = m_shiftList->rows();
+        if (!rows.hasRow(row))
+            return nullptr;
+        const ShiftListRow& listed = rows.row(row);
+        if (row != m_openedRow) {
+            m_openedRow = row;
+            m_openedLotNo = listed.lotNo;
+        }
+        m_openedRoll = listedRollOf(listed, m_openedLotNo);
+        return &m_openedRoll;
+    };
+    connect(m_shiftList->SS1, &ui::SpreadGrid::cellTouched, this, [this](int row, int col) {
+        m_openedRow = 0;
+        m_correction->SS1_Click(col, row);
+    });
     m_lotList = std::make_unique<LotPanel>(s, *m_entry, *m_pickTarget, m_state, m_db, m_messages);
     m_workerList = std::make_unique<WorkerPanel>(
         s, *m_entry, *m_pickTarget, m_state, m_db, m_messages,

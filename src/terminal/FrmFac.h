@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "records/LabelOutcome.h"
 #include "records/LabelRecord.h"
+#include "records/RollCorrection.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
 #include "terminal/IdleClock.h"
@@ -34,7 +35,6 @@ class PendingLabelOffer;
 struct RollRow;
 class OrderClosing;
 class RecordCorrection;
-struct ListedRoll;
 class ShiftListPanel;
 class LotPanel;
 class WorkerPanel;
@@ -173,6 +173,10 @@ private:
     JournalStamp m_lastRoll; // who registered the roll whose label prints next
     bool m_printing = false; // the label window is up
     std::function<ListedRoll*(int)> m_listedRolls = [](int) -> ListedRoll* { return nullptr; };
+    // The listed roll opened for correction, and its lot as the list read it.
+    ListedRoll m_openedRoll;
+    int m_openedRow = 0;
+    QString m_openedLotNo;
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;
