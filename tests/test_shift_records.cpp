@@ -5,6 +5,7 @@
 // roll or the listed roll under correction, never both.
 #include "support/EntryTerminal.h"
 
+#include "journal/FileJournal.h"
 #include "platform/ErrorTrap.h"
 #include "production/LotList.h"
 #include "production/lots/LotPanel.h"
@@ -14,7 +15,10 @@
 #include "records/workers/WorkerPanel.h"
 #include "support/NamedControls.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using entrytest::EntryTerminal;
 using knit::Message;
@@ -403,8 +407,11 @@ TEST_F(LotListTest, ACorrectionPicksIntoTheListedRollOnly)
 
 // A touch on a listed roll opens it for correction; a lot picked for it is
 // what BTNMOD stores, while BTNDEL finds the roll by the lot the list showed.
+// The journal keeps both changes with the values as listed.
 TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
 {
+    const QString journalFolder = dir.filePath(QStringLiteral("journal"));
+    frm->setJournal(std::make_shared<knit::FileJournal>(journalFolder, [](const QString&) {}));
     lots(3);
     openBoard();
     touch("BTNSNOW");
@@ -439,6 +446,23 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
     EXPECT_EQ(rollCount(), before - 1);
     EXPECT_EQ(storedLot("A01-26030203"), "");
     EXPECT_EQ(storedLot("A01-26030204"), "L-11");
+
+    std::vector<QJsonObject> lines;
+    for (const QString& name : QDir(journalFolder).entryList(QDir::Files, QDir::Name)) {
+        QFile f(QDir(journalFolder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        while (!f.atEnd())
+            lines.push_back(QJsonDocument::fromJson(f.readLine()).object());
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
+    EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030202");
+    EXPECT_EQ(lines[0].value("before").toObject().value("LOT_NO").toString(), "L-11");
+    EXPECT_EQ(lines[0].value("after").toObject().value("LOT_NO").toString(), "X-2");
+    EXPECT_EQ(lines[1].value("event").toString(), knit::JournalEntry::RollDeleted);
+    EXPECT_EQ(lines[1].value("roll").toString(), "A01-26030203");
+    EXPECT_EQ(lines[1].value("row").toObject().value("LOT_NO").toString(), "L-11");
+    EXPECT_EQ(lines[1].value("machine").toString(), "M01");
 }
 
 TEST_F(LotListTest, AFailedListIsReportedAndTheListIsEmpty)

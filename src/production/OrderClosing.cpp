@@ -56,10 +56,13 @@ void OrderClosing::BTNEND_Click(int index)
         if (m_messages.show(closingQuestion()) != MsgAnswer::Yes)
             return;
 
-        if (!closeOrder(boardOrderKey(index))) {
+        const RollOrderKey order = boardOrderKey(index);
+        if (!closeOrder(order)) {
             m_messages.show(notClosedMessage());
             return;
         }
+        if (m_hooks.closed)
+            m_hooks.closed(order, m_board.orders().at(index).workerCode());
         ShellView& s = m_shell;
         ShellView::showAndHide({s.SP3}, {s.SP1, s.SP2, s.SP4, s.SP5, s.SP6, s.sspLot});
         if (m_hooks.reloadBoard)

@@ -22,6 +22,8 @@ public:
     struct Hooks {
         // BTN_HO_Click(MachineSlot): rebuilds the selected machine's board.
         std::function<void()> reloadBoard;
+        // After a closing is committed: the order it closed and its worker.
+        std::function<void(const RollOrderKey& order, const QString& workerCode)> closed;
     };
 
     OrderClosing(ShellView& shell, OrderBoard& board, FormState& state, RecordAccess& db, MessageService& messages,

@@ -118,6 +118,8 @@ void RecordCorrection::BTNMOD_Click()
             m_messages.show(updateErrorMessage());
             return;
         }
+        if (m_hooks.corrected)
+            m_hooks.corrected(*roll, correction);
         m_messages.show(updateDoneMessage());
         showHome();
     });
@@ -135,6 +137,8 @@ void RecordCorrection::BTNDEL_Click()
             m_messages.show(deleteErrorMessage());
             return;
         }
+        if (m_hooks.deleted)
+            m_hooks.deleted(*roll);
         m_messages.show(deleteDoneMessage());
         showHome();
     });

@@ -34,6 +34,10 @@ public:
         std::function<void()> showLabelWindow;
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
+        // After a correction is committed: the roll it changed and the values stored.
+        std::function<void(const ListedRoll& roll, const RollCorrection& stored)> corrected;
+        // After a deletion is committed: the roll it removed.
+        std::function<void(const ListedRoll& roll)> deleted;
     };
 
     // Builds the bar's buttons on the entry panel's SPUP.

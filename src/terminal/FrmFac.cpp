@@ -14,6 +14,7 @@
 #include "production/keypad/KeypadView.h"
 #include "records/BarcodeReprint.h"
 #include "records/RecordCorrection.h"
+#include "records/RollCorrectionJson.h"
 #include "production/lots/LotPanel.h"
 #include "records/PickTarget.h"
 #include "records/list/ShiftListPanel.h"
@@ -96,7 +97,8 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
     setJournal(nullptr);
     m_orderClosing = std::make_unique<OrderClosing>(
         s, *m_board, m_state, m_db, m_messages,
-        OrderClosing::Hooks{[this] { m_machines->BTN_HO_Click(m_state.MachineSlot); }});
+        OrderClosing::Hooks{[this] { m_machines->BTN_HO_Click(m_state.MachineSlot); },
+                            [this](const RollOrderKey& order, const QString& worker) { journalOrderClosed(order, worker); }});
     m_correction = std::make_unique<RecordCorrection>(
         s, *m_entry, m_state, m_db, m_labelRecord, m_messages,
         RecordCorrection::Hooks{[this](int row) { return m_listedRolls(row); },
@@ -105,7 +107,11 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
                                     printLabel(LabelPath::Reprint, roll ? roll->machineCode : QString(),
                                                roll ? roll->workerCode : QString());
                                 },
-                                [this] { m_machines->resetMachineColours(); }});
+                                [this] { m_machines->resetMachineColours(); },
+                                [this](const ListedRoll& roll, const RollCorrection& stored) {
+                                    journalRollCorrected(roll, stored);
+                                },
+                                [this](const ListedRoll& roll) { journalRollDeleted(roll); }});
 
     m_shiftList = std::make_unique<ShiftListPanel>(
         s, *m_board, m_state, m_db, m_messages,
@@ -121,9 +127,9 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         const ShiftListRow& listed = rows.row(row);
         if (row != m_openedRow) {
             m_openedRow = row;
-            m_openedLotNo = listed.lotNo;
+            m_openedAsListed = listedRollOf(listed, listed.lotNo);
         }
-        m_openedRoll = listedRollOf(listed, m_openedLotNo);
+        m_openedRoll = listedRollOf(listed, m_openedAsListed.listedLotNo);
         return &m_openedRoll;
     };
     connect(m_shiftList->SS1, &ui::SpreadGrid::cellTouched, this, [this](int row, int col) {
@@ -188,6 +194,31 @@ void FrmFac::journalRollStored(const RollRow& row)
     m_lastRoll = journalStamp(row.machineCode, row.workerCode);
     m_journal->append(JournalEntry::rollRegistered(m_lastRoll, row.rollNumber, rollRowToJson(row),
                                                    labelRecordToJson(m_labelRecord)));
+}
+
+// The journal keeps a correction's columns as the list showed them before
+// any pick and as they were stored.
+void FrmFac::journalRollCorrected(const ListedRoll& roll, const RollCorrection& stored)
+{
+    const ListedRoll& before = m_openedAsListed.rollNumber == roll.rollNumber ? m_openedAsListed : roll;
+    m_journal->append(JournalEntry::rollCorrected(journalStamp(roll.machineCode, stored.workerCode), roll.rollNumber,
+                                                  correctedColumnsToJson(before), correctedColumnsToJson(stored)));
+}
+
+void FrmFac::journalRollDeleted(const ListedRoll& roll)
+{
+    const ListedRoll& asListed = m_openedAsListed.rollNumber == roll.rollNumber ? m_openedAsListed : roll;
+    m_journal->append(JournalEntry::rollDeleted(journalStamp(roll.machineCode, asListed.workerCode), roll.rollNumber,
+                                                listedRollToJson(asListed)));
+}
+
+void FrmFac::journalOrderClosed(const RollOrderKey& order, const QString& workerCode)
+{
+    const QJsonObject keys{{QStringLiteral("MACH_CODE"), order.machineCode}, {QStringLiteral("PO_NO"), order.poNo},
+                           {QStringLiteral("COM_CODE"), order.comCode},      {QStringLiteral("WS_SERL"), order.wsSerial},
+                           {QStringLiteral("NAME_NO"), order.nameNo},        {QStringLiteral("SMP_NO"), order.sampleNo},
+                           {QStringLiteral("BODY_GUBUN"), order.bodyGubun}};
+    m_journal->append(JournalEntry::orderClosed(journalStamp(order.machineCode, workerCode), keys));
 }
 
 void FrmFac::offerPendingLabels()

@@ -133,6 +133,9 @@ private:
     void endProgram();
     void offerPendingLabels();
     void journalRollStored(const RollRow& row);
+    void journalRollCorrected(const ListedRoll& roll, const RollCorrection& stored);
+    void journalRollDeleted(const ListedRoll& roll);
+    void journalOrderClosed(const RollOrderKey& order, const QString& workerCode);
     void endProcess(int status);
 
     FormState m_state;
@@ -173,10 +176,11 @@ private:
     JournalStamp m_lastRoll; // who registered the roll whose label prints next
     bool m_printing = false; // the label window is up
     std::function<ListedRoll*(int)> m_listedRolls = [](int) -> ListedRoll* { return nullptr; };
-    // The listed roll opened for correction, and its lot as the list read it.
+    // The listed roll opened for correction as it stands, and as the list
+    // read it when it was touched (its lot is what the delete matches).
     ListedRoll m_openedRoll;
+    ListedRoll m_openedAsListed;
     int m_openedRow = 0;
-    QString m_openedLotNo;
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;
