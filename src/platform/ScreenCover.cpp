@@ -22,11 +22,16 @@ void ScreenCover::show()
     follow(m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen());
     fit();
     m_window->showFullScreen();
-    if (QWindow* handle = m_window->windowHandle()) {
-        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+    // A move to another screen takes the window along; connected once per
+    // native window (a lambda cannot be a unique connection).
+    QWindow* handle = m_window->windowHandle();
+    if (handle && handle != m_handle) {
+        disconnect(m_handleConnection);
+        m_handle = handle;
+        m_handleConnection = connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             follow(screen);
             fit();
-        }, Qt::UniqueConnection);
+        });
     }
     // Without a window manager nobody activates the window; ask for the
     // keyboard focus ourselves (a window manager may decide otherwise).

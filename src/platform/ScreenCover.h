@@ -5,6 +5,7 @@
 
 class QScreen;
 class QWidget;
+class QWindow;
 
 namespace knit {
 
@@ -32,6 +33,8 @@ private:
 
     QWidget* m_window;
     QPointer<QScreen> m_screen;
+    QPointer<QWindow> m_handle;
+    QMetaObject::Connection m_handleConnection;
 };
 
 // Hides the mouse pointer over every window of the program (touch-only PCs).
