@@ -3,6 +3,7 @@
 // between the commit and the print) is offered for printing at the next
 // activation or start; a journal that cannot be written stops nothing.
 #include "support/EntryTerminal.h"
+#include "support/JournalLines.h"
 
 #include "journal/FileJournal.h"
 #include "records/LabelRecord.h"
@@ -57,17 +58,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<QJsonObject> journalLines() const
-    {
-        std::vector<QJsonObject> lines;
-        for (const QString& name : QDir(journalFolder).entryList(QDir::Files, QDir::Name)) {
-            QFile f(QDir(journalFolder).filePath(name));
-            if (f.open(QIODevice::ReadOnly))
-                while (!f.atEnd())
-                    lines.push_back(QJsonDocument::fromJson(f.readLine()).object());
-        }
-        return lines;
-    }
+    std::vector<QJsonObject> journalLines() const { return journaltest::journalLines(journalFolder); }
 
     QString journalFolder;
 };

@@ -13,12 +13,10 @@
 #include "records/WorkerList.h"
 #include "records/list/ShiftListPanel.h"
 #include "records/workers/WorkerPanel.h"
+#include "support/JournalLines.h"
 #include "support/NamedControls.h"
 
-#include <QDir>
 #include <QHeaderView>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using entrytest::EntryTerminal;
 using knit::Message;
@@ -447,13 +445,7 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
     EXPECT_EQ(storedLot("A01-26030203"), "");
     EXPECT_EQ(storedLot("A01-26030204"), "L-11");
 
-    std::vector<QJsonObject> lines;
-    for (const QString& name : QDir(journalFolder).entryList(QDir::Files, QDir::Name)) {
-        QFile f(QDir(journalFolder).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        while (!f.atEnd())
-            lines.push_back(QJsonDocument::fromJson(f.readLine()).object());
-    }
+    const std::vector<QJsonObject> lines = journaltest::journalLines(journalFolder);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
     EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030202");

@@ -21,9 +21,9 @@ const QColor TotalText(0, 0, 250);
 
 } // namespace
 
-const std::vector<ProgressColumnSpec>& progressColumns()
+const std::vector<ProgressColumn>& progressColumns()
 {
-    static const std::vector<ProgressColumnSpec> columns = {
+    static const std::vector<ProgressColumn> columns = {
         {"COM_CODE", 0, false, false},  {"거래처", 6, true, false},     {"BUYER", 9, true, false},
         {"STYLE NO", 9, true, false},   {"원단명", 16, true, false},    {"차수", 2.5, true, false},
         {"납기", 8.5, true, false},     {"NAME_NO", 0, false, false},   {"콤보", 13.08, true, false},
@@ -78,12 +78,12 @@ QVariant ProgressGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const ProgressRow& row = m_rows[size_t(index.row())];
     const int column = index.column() + 1;
-    const ProgressColumnSpec& spec = progressColumns()[size_t(index.column())];
+    const ProgressColumn& columnDef = progressColumns()[size_t(index.column())];
     const int labelColumn = ProgressTable::labelColumn(row.kind);
     switch (role) {
     case Qt::DisplayRole: {
         const QString text = row.cells.value(index.column());
-        if (spec.quantity && !text.trimmed().isEmpty()) {
+        if (columnDef.quantity && !text.trimmed().isEmpty()) {
             bool ok = false;
             const double value = text.trimmed().toDouble(&ok);
             if (ok)
@@ -96,7 +96,7 @@ QVariant ProgressGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (row.isTotal() && column <= labelColumn)
             return QVariant::fromValue(Qt::AlignCenter);
-        if (spec.quantity)
+        if (columnDef.quantity)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:

@@ -11,7 +11,7 @@ namespace knit {
 // One column of the grid SS: header, width in the grid's character units
 // (0 for the grid's default width), whether it shows and whether it holds a
 // quantity (shown with one decimal).
-struct ProgressColumnSpec {
+struct ProgressColumn {
     const char* header;
     double width;
     bool shown;
@@ -19,7 +19,7 @@ struct ProgressColumnSpec {
 };
 
 // The 20 columns of SS, column c at index c - 1.
-const std::vector<ProgressColumnSpec>& progressColumns();
+const std::vector<ProgressColumn>& progressColumns();
 
 // The grid SS as a view of the search's typed rows. Lines show their texts,
 // quantities with one decimal; subtotal rows are shaded by level, their
