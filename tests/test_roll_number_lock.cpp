@@ -14,9 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
-#include <thread>
 
 using knit::RecordAccess;
 
@@ -64,19 +62,6 @@ protected:
         roll.rollNumber = knit::settleRollNumber(db, machine, jobDate, prefix(machine), QString());
         EXPECT_TRUE(db.Execute(knit::rollInsertStatement(roll))) << db.lastError().toStdString();
         return roll.rollNumber;
-    }
-
-    // Waits until the stand-in has received `requests` more requests of the
-    // session `spid` than `before`: the other thread's statement is there.
-    bool arrived(int spid, qint64 before, qint64 requests = 1)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (server.roundTrips(spid) < before + requests) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
     }
 
     storetest::FixtureStore store;
@@ -138,21 +123,17 @@ TEST_F(RollNumberLockStandIn, LockingReadOfBeforeMadeOtherMachinesWait)
 // first one stored, so it takes the next one.
 TEST_F(RollNumberLockStandIn, TwoSavesOnOneMachineTakeTurnsAndGetDistinctNumbers)
 {
-    const int spid = scalar(first, QStringLiteral("SELECT @@SPID")).toInt();
     second.BeginTrans();
     const QString earlier = saveRoll(second, "M01");
     EXPECT_EQ(earlier, prefix("M01") + "01");
 
-    const qint64 before = server.roundTrips(spid);
     std::future<std::pair<QString, QString>> waiting = std::async(std::launch::async, [&] {
         first.BeginTrans();
         const QString answer = lockAnswer(first, "M01");
         return std::make_pair(answer, saveRoll(first, "M01"));
     });
-    // The lock request is at the server (after the begin) and parked there.
-    ASSERT_TRUE(arrived(spid, before, 2));
-    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
-        << "the second save on M01 did not wait for the first one";
+    // The lock request of the save on M01 is parked at the server.
+    ASSERT_TRUE(server.waitForWaiting(1, 20000)) << "the second save on M01 did not wait for the first one";
     second.CommitTrans();
 
     const auto [answer, later] = waiting.get();
@@ -167,14 +148,12 @@ TEST_F(RollNumberLockStandIn, TwoSavesOnOneMachineTakeTurnsAndGetDistinctNumbers
 // save reads that as a deadlock victim, to be tried again as a whole.
 TEST_F(RollNumberLockStandIn, DeadlockVictimIsToldApart)
 {
-    const int spid = scalar(first, QStringLiteral("SELECT @@SPID")).toInt();
     first.BeginTrans();
     second.BeginTrans();
     ASSERT_EQ(lockAnswer(first, "M01"), "0");
     ASSERT_EQ(lockAnswer(second, "M02"), "0");
-    const qint64 before = server.roundTrips(spid);
     std::future<QString> waiting = std::async(std::launch::async, [&] { return lockAnswer(first, "M02"); });
-    ASSERT_TRUE(arrived(spid, before));
+    ASSERT_TRUE(server.waitForWaiting(1, 20000));
 
     const QString answer = lockAnswer(second, "M01"); // closes the cycle: the newest waiter is the victim
     EXPECT_EQ(answer, "-3");
