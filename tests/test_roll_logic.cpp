@@ -2,6 +2,8 @@
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
 #include "production/RollWeight.h"
+#include "startup/RecordAccess.h"
+#include "support/FixtureStore.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -87,13 +89,73 @@ TEST(RollNumber, PrefixAndStatements)
     EXPECT_EQ(maxRollNumberStatement("M'01", "2026/12/13").sql(),
               " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M''01' \r\n"
               " AND JOB_DATE = '2026/12/13' \r\n");
-    // The save's read holds the machine and date for its transaction on SQL Server.
-    EXPECT_EQ(maxRollNumberStatement("M01", "2026/12/13", true).sql(),
-              " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE  WITH (UPDLOCK, HOLDLOCK) \r\n WHERE MACH_CODE = 'M01' \r\n"
-              " AND JOB_DATE = '2026/12/13' \r\n");
+    // The save's lock: one machine and job date, held by the transaction.
+    EXPECT_EQ(rollNumberLockStatement("B02", "2026/12/13").sql(),
+              "DECLARE @lock INT EXEC @lock = sp_getapplock @Resource = 'knitfloor roll B02 20261213', "
+              "@LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 5000 SELECT @lock AS LOCK_RESULT");
+    EXPECT_TRUE(rollNumberLockStatement("B'02", "2026/12/13").sql().contains("@Resource = 'knitfloor roll B''02 20261213'"));
     EXPECT_EQ(rollNumberTakenStatement("M01", "2026/12/13", "K-01-261213'01").sql(),
               " SELECT COUNT(*) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M01' \r\n"
               " AND JOB_DATE = '2026/12/13' \r\n AND ROLL_NUM = 'K-01-261213''01' \r\n");
+}
+
+TEST(RollNumber, LockAnswersBelowZeroAreFailedReads)
+{
+    struct Case { const char* answer; bool granted; bool deadlockVictim; const char* why; };
+    const Case cases[] = {
+        {"0", true, false, ""},
+        {"1", true, false, ""}, // granted after waiting
+        {"-1", false, false, "another save held them for more than 5000 ms."},
+        {"-2", false, false, "the server answered \"-2\"."},
+        {"-3", false, true, "the server chose this save as a deadlock victim."},
+        {"-999", false, false, "the server answered \"-999\"."},
+        {"", false, false, "the server answered \"\"."}, // no row at all
+    };
+    for (const Case& c : cases) {
+        try {
+            checkRollNumberLockAnswer(QString::fromUtf8(c.answer), "B02", "2026/12/13");
+            EXPECT_TRUE(c.granted) << c.answer;
+        } catch (const RollNumberQueryFailed& e) {
+            EXPECT_FALSE(c.granted) << c.answer;
+            EXPECT_EQ(e.deadlockVictim(), c.deadlockVictim) << c.answer;
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      "The roll numbers of machine B02 on 2026/12/13 could not be locked: " + QString::fromUtf8(c.why));
+        }
+    }
+}
+
+// Two terminals on one embedded store: the lock of a save is the store's
+// write lock, held from the number's settling to the commit; the other
+// terminal's save gets no number meanwhile, and the next free one after it.
+TEST(RollNumber, SaveHoldsTheEmbeddedStoreUntilItsCommit)
+{
+    storetest::FixtureStore store;
+    QString error;
+    ASSERT_TRUE(store.build({}, &error)) << error.toStdString();
+    knit::db::EmbeddedOptions shortWait;
+    shortWait.busyTimeoutMs = 50;
+    RecordAccess first;
+    first.SetConnection(knit::db::openEmbeddedStore(store.path, store.clock, shortWait));
+    RecordAccess second;
+    second.SetConnection(knit::db::openEmbeddedStore(store.path, store.clock, shortWait));
+    const QString prefix = rollNumberPrefix("K-01", "2026/03/02");
+
+    first.BeginTrans();
+    RollRow roll{"2026/03/02", "M01", "1", "D", "", "L1", "24.5", "120", "12.4", "12.31", 1, "E01", "PC"};
+    roll.rollNumber = settleRollNumber(first, "M01", "2026/03/02", prefix, prefix + "01");
+    EXPECT_EQ(roll.rollNumber, prefix + "01");
+
+    second.BeginTrans();
+    EXPECT_THROW(settleRollNumber(second, "M01", "2026/03/02", prefix, prefix + "01"), RollNumberQueryFailed);
+    EXPECT_TRUE(second.lastError().contains("locked")) << second.lastError().toStdString();
+    second.RollbackTrans();
+
+    ASSERT_TRUE(first.Execute(rollInsertStatement(roll))) << first.lastError().toStdString();
+    first.CommitTrans();
+
+    second.BeginTrans();
+    EXPECT_EQ(settleRollNumber(second, "M01", "2026/03/02", prefix, prefix + "01"), prefix + "02");
+    second.RollbackTrans();
 }
 
 TEST(RollInsert, RollDayOfAnOrderWithoutDayOrderIsTheScreens)

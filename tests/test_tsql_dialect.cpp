@@ -1,5 +1,8 @@
+#include "platform/db/StoreFunctions.h"
 #include "platform/db/TsqlDialect.h"
 #include "platform/db/ValueText.h"
+#include "support/FixtureStore.h"
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,120 @@ TEST(TsqlDialect, RefusesExecItCannotPass)
         const TsqlTranslation t = TsqlDialect().translate(QString::fromUtf8(c.input));
         EXPECT_EQ(t.error, QString::fromUtf8(c.error)) << c.input;
     }
+}
+
+// A transaction's application lock: on the store it takes the write lock
+// (locksForUpdate, as a locking read) and answers 0, granted.
+TEST(TsqlDialect, TakesAnApplicationLockAsTheStoresWriteLock)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"DECLARE @lock INT EXEC @lock = sp_getapplock @Resource = 'knitfloor roll B02 20261213', @LockMode = "
+         "'Exclusive', @LockOwner = 'Transaction', @LockTimeout = 5000 SELECT @lock AS LOCK_RESULT",
+         "SELECT 0 AS \"LOCK_RESULT\""},
+        {"declare @r int; execute @r = dbo.SP_GETAPPLOCK @LockTimeout = 0, @lockmode = N'shared', "
+         "@Resource = N'x''y';\r\n select @r [Result];",
+         "SELECT 0 AS \"Result\""},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Update' SELECT @r", "SELECT 0"},
+    };
+    for (const Case& c : cases) {
+        const TsqlTranslation t = TsqlDialect().translate(QString::fromUtf8(c.input));
+        EXPECT_TRUE(t.ok()) << c.input << ": " << t.error.toStdString();
+        EXPECT_EQ(t.sql, QString::fromUtf8(c.output)) << c.input;
+        EXPECT_TRUE(t.locksForUpdate) << c.input;
+        EXPECT_FALSE(t.isProcedureCall()) << c.input;
+    }
+}
+
+TEST(TsqlDialect, RefusesDeclaresThatAreNoApplicationLock)
+{
+    struct Case {
+        const char* input;
+        const char* error;
+    };
+    const char* const onlyLocks = "The embedded store runs DECLARE only to take an application lock: "
+                                  "DECLARE @v INT EXEC @v = sp_getapplock ... SELECT @v.";
+    const Case cases[] = {
+        {"DECLARE @n INT SELECT @n = 1", "Incorrect syntax near 'SELECT'."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Exclusive', @LockOwner = 'Session' "
+         "SELECT @r",
+         "The embedded store holds application locks only for a transaction (@LockOwner = 'Transaction')."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Exclusive', @Wait = 1 SELECT @r",
+         "@Wait is not a parameter for procedure sp_getapplock."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Mine' SELECT @r",
+         "The parameter @LockMode of sp_getapplock must be Shared, Update, IntentShared, IntentExclusive or Exclusive."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @LockMode = 'Exclusive' SELECT @r", "sp_getapplock needs a @Resource."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Exclusive' SELECT @other",
+         "Incorrect syntax near '@other'."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Exclusive' SELECT @r AS R DELETE FROM T",
+         "Incorrect syntax near 'DELETE'."},
+        {"DECLARE @r INT EXEC @r = sp_getapplock @Resource = 'x', @LockMode = 'Exclusive'", onlyLocks},
+        {"DECLARE", onlyLocks},
+    };
+    for (const Case& c : cases) {
+        const TsqlTranslation t = TsqlDialect().translate(QString::fromUtf8(c.input));
+        EXPECT_EQ(t.error, QString::fromUtf8(c.error)) << c.input;
+    }
+    // Only a statement that begins with DECLARE is taken for one.
+    EXPECT_EQ(translated(QStringLiteral("SELECT 'DECLARE @r INT' AS DECLARED")), "SELECT 'DECLARE @r INT' AS DECLARED");
+}
+
+// CONVERT(VARCHAR(n), x) on the store when x does not fit into n characters:
+// a whole number gives "*" as an int does on SQL Server, any other number
+// fails with the overflow error a decimal raises there, a text is cut. Never
+// a number with digits cut off.
+TEST(TsqlDialect, ConversionThatDoesNotFitAnswersAsSqlServer)
+{
+    storetest::FixtureStore store;
+    QString error;
+    ASSERT_TRUE(store.build({}, &error)) << error.toStdString();
+    struct Case {
+        const char* expression;
+        const char* text; // nullptr: the overflow error
+    };
+    const Case cases[] = {
+        {"CONVERT(VARCHAR(11), 84.5)", "84.5"},       // fits
+        {"CONVERT(VARCHAR(4), 84.5)", "84.5"},        // exactly fits
+        {"CONVERT(VARCHAR(3), 84.5)", nullptr},       // one too long
+        {"CONVERT(VARCHAR(6), -35.25)", "-35.25"},    // negative, exactly
+        {"CONVERT(VARCHAR(5), -35.25)", nullptr},     // negative, one too long
+        {"CONVERT(VARCHAR(11), -9999990.0)", "-9999990"}, // in full, as a decimal
+        {"CONVERT(VARCHAR(11), 123456789012.5)", nullptr},
+        {"CONVERT(VARCHAR(3), 120)", "120"},          // integer, exactly
+        {"CONVERT(VARCHAR(2), 120)", "*"},            // integer, one too long
+        {"CONVERT(VARCHAR(3), -120)", "*"},           // negative integer
+        {"CONVERT(VARCHAR, 123456789012345678)", "123456789012345678"},
+        {"CONVERT(VARCHAR(11), ROUND(-1234.56, 1))", "-1234.6"}, // a figure as the board computes it
+        {"CONVERT(VARCHAR(3), 'abcdef')", "abc"},     // texts are cut, as SQL Server cuts them
+        {"CONVERT(VARCHAR(10), '2026-03-15 05:59:59', 120)", "2026-03-15"},
+        {"CONVERT(VARCHAR(1), NULL)", ""},
+    };
+    for (const Case& c : cases) {
+        knit::db::ResultSet rows;
+        const bool ok = store.connection->query(QStringLiteral("SELECT ") + QString::fromUtf8(c.expression), rows, &error);
+        if (!c.text) {
+            EXPECT_FALSE(ok) << c.expression;
+            EXPECT_EQ(error, knit::db::convertOverflowError()) << c.expression;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.expression << ": " << error.toStdString();
+        ASSERT_EQ(rows.rows.size(), 1u) << c.expression;
+        EXPECT_EQ(rows.rows[0].value(0), QString::fromUtf8(c.text)) << c.expression;
+    }
+
+    // A stored decimal too wide for the board's note fails the whole read.
+    ASSERT_TRUE(store.connection->execute(
+        QStringLiteral("INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+                       "VALUES ('R1', '2026/03/02', 'M01', 1, 'D', 'L1', 12345678901.5)"),
+        &error))
+        << error.toStdString();
+    knit::db::ResultSet rows;
+    EXPECT_FALSE(store.connection->query(
+        QStringLiteral(" SELECT ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11), WEIGHT) + ' KG]' FROM MK_DAYMAKE"), rows, &error));
+    EXPECT_EQ(error, knit::db::convertOverflowError());
 }
 
 TEST(ValueText, RealsInDisplayForm)

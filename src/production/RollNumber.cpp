@@ -10,11 +10,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-Statement rollStatement(const char* select, const QString& machineCode, const QString& jobDate, bool lock = false)
+Statement rollStatement(const char* select, const QString& machineCode, const QString& jobDate)
 {
     Statement s;
-    s << select << kCrLf << " FROM MK_DAYMAKE " << (lock ? " WITH (UPDLOCK, HOLDLOCK) " : "") << kCrLf
-      << " WHERE MACH_CODE = '";
+    s << select << kCrLf << " FROM MK_DAYMAKE " << kCrLf << " WHERE MACH_CODE = '";
     s.text(machineCode) << "' " << kCrLf << " AND JOB_DATE = '";
     s.text(jobDate) << "' " << kCrLf;
     return s;
@@ -41,9 +40,28 @@ QString twoDigits(int n)
 
 } // namespace
 
-Statement maxRollNumberStatement(const QString& machineCode, const QString& jobDate, bool lockForSave)
+Statement maxRollNumberStatement(const QString& machineCode, const QString& jobDate)
 {
-    return rollStatement(" SELECT MAX(ROLL_NUM) ", machineCode, jobDate, lockForSave);
+    return rollStatement(" SELECT MAX(ROLL_NUM) ", machineCode, jobDate);
+}
+
+QString rollNumberLockResource(const QString& machineCode, const QString& jobDate)
+{
+    return QStringLiteral("knitfloor roll %1 %2").arg(machineCode, QString(jobDate).remove(QLatin1Char('/')));
+}
+
+Statement rollNumberLockStatement(const QString& machineCode, const QString& jobDate)
+{
+    // An application lock instead of a locking read: a read WITH (UPDLOCK,
+    // HOLDLOCK) locks key ranges of whatever it scans, so saves on other
+    // machines could queue behind it. The lock is the transaction's: it ends
+    // with the commit or rollback, and a lost link cannot leave it behind.
+    Statement s;
+    s << "DECLARE @lock INT EXEC @lock = sp_getapplock @Resource = '";
+    s.text(rollNumberLockResource(machineCode, jobDate))
+        << "', @LockMode = 'Exclusive', @LockOwner = 'Transaction', @LockTimeout = ";
+    s.number(QString::number(RollNumberLockTimeoutMs)) << " SELECT @lock AS LOCK_RESULT";
+    return s;
 }
 
 Statement rollNumberTakenStatement(const QString& machineCode, const QString& jobDate, const QString& rollNumber)
@@ -107,10 +125,28 @@ QStringList firstColumn(RecordAccess& db, const Statement& statement)
 
 } // namespace
 
-QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
-                       bool lockForSave)
+void checkRollNumberLockAnswer(const QString& answer, const QString& machineCode, const QString& jobDate)
 {
-    const QString highest = firstColumn(db, maxRollNumberStatement(machineCode, jobDate, lockForSave)).value(0);
+    bool isNumber = false;
+    const int result = answer.toInt(&isNumber);
+    if (isNumber && result >= 0)
+        return;
+    const QString what = QStringLiteral("The roll numbers of machine %1 on %2 could not be locked: ").arg(machineCode, jobDate);
+    switch (isNumber ? result : 0) {
+    case -1:
+        throw RollNumberQueryFailed(what + QStringLiteral("another save held them for more than %1 ms.")
+                                               .arg(RollNumberLockTimeoutMs),
+                                    false);
+    case -3:
+        throw RollNumberQueryFailed(what + QStringLiteral("the server chose this save as a deadlock victim."), true);
+    default:
+        throw RollNumberQueryFailed(what + QStringLiteral("the server answered \"%1\".").arg(answer), false);
+    }
+}
+
+QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix)
+{
+    const QString highest = firstColumn(db, maxRollNumberStatement(machineCode, jobDate)).value(0);
     // Past 99 the text maximum is no longer the highest number; then every
     // number of the machine and date is read.
     return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
@@ -119,9 +155,12 @@ QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QStri
 QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
                          const QString& shown)
 {
-    // The locking read first: from here to the commit no other save of this
-    // machine and date can store a number.
-    const QString next = nextRollNumber(db, machineCode, jobDate, prefix, true);
+    // The lock first: from here to the commit no other save of this machine
+    // and date can store a number, and the reads below see every number
+    // stored before.
+    checkRollNumberLockAnswer(firstColumn(db, rollNumberLockStatement(machineCode, jobDate)).value(0), machineCode,
+                              jobDate);
+    const QString next = nextRollNumber(db, machineCode, jobDate, prefix);
     if (shown.isEmpty() || !shown.startsWith(prefix))
         return next;
     const QString taken = firstColumn(db, rollNumberTakenStatement(machineCode, jobDate, shown)).value(0);

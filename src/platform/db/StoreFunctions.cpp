@@ -46,15 +46,23 @@ void getDate(sqlite3_context* context, int, sqlite3_value**)
 }
 
 // CONVERT(VARCHAR(n), x[, style]) as SQL Server answers it for the values the
-// store holds: whole numbers in full (as an int converts), reals as a float
-// converts, date-time texts in 'yyyy-mm-dd hh:mi:ss' under style 120 (and its
-// twin 20), other texts unchanged; the result cut to n characters (-1: no
-// limit). A CHAR target is not padded with blanks.
+// store holds: whole numbers in full (as an int converts), reals in plain
+// digits as a decimal converts (the store keeps decimal columns and the
+// database function's kilograms as reals; SQL Server would add the zeros of
+// the column's scale), date-time texts in 'yyyy-mm-dd hh:mi:ss' under style
+// 120 (and its twin 20), other texts unchanged. A text longer than n is cut
+// to n (-1: no limit), as SQL Server cuts texts and dates. A number is never
+// cut: a whole number that does not fit gives "*" as an int does, a real one
+// fails with SQL Server's overflow error for a decimal, so a figure that does
+// not fit fails the statement on both backends instead of showing other
+// digits. A CHAR target is not padded with blanks; NCHAR and NVARCHAR
+// targets are treated as their 8-bit twins.
 void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     const int length = sqlite3_value_int(argv[0]);
     sqlite3_value* value = argv[1];
     const int style = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
+    const auto fits = [length](const QString& text) { return length < 0 || text.size() <= length; };
     QString text;
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
@@ -62,9 +70,15 @@ void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv)
         return;
     case SQLITE_INTEGER:
         text = QString::number(sqlite3_value_int64(value));
+        if (!fits(text))
+            text = QStringLiteral("*");
         break;
     case SQLITE_FLOAT:
-        text = floatVarcharText(sqlite3_value_double(value));
+        text = realDisplayText(sqlite3_value_double(value));
+        if (!fits(text)) {
+            resultError(context, convertOverflowError());
+            return;
+        }
         break;
     default:
         text = valueText(value);
@@ -73,10 +87,10 @@ void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv)
             if (!dateTime.isNull())
                 text = dateTime;
         }
+        if (!fits(text))
+            text.truncate(length);
         break;
     }
-    if (length >= 0 && text.size() > length)
-        text.truncate(length);
     resultText(context, text);
 }
 

@@ -15,7 +15,9 @@ namespace knit::db {
 // one connection:
 //  - GETDATE(): now, read from the injected clock, as 'YYYY-MM-DD HH:MM:SS';
 //  - KNIT_CONVERT_VARCHAR(n, x[, style]): what SQL Server's
-//    CONVERT(VARCHAR(n), x[, style]) gives (see TsqlDialect);
+//    CONVERT(VARCHAR(n), x[, style]) gives (see TsqlDialect), including its
+//    answers to a number that does not fit: "*" for a whole number, the
+//    error convertOverflowError() for any other;
 //  - the database's own functions: every file NAME.sql under :/db/functions/
 //    becomes the function NAME. The file holds one SELECT whose parameters
 //    ?1..?N are the function's N arguments; the first column of its first row
@@ -36,6 +38,13 @@ private:
     std::shared_ptr<const Clock> m_clock;
     std::vector<std::unique_ptr<ResourceFunction>> m_functions;
 };
+
+// SQL Server's text of error 8115 for a decimal converted to a varchar too
+// short for it; the embedded store fails such a CONVERT with the same text.
+inline QString convertOverflowError()
+{
+    return QStringLiteral("Arithmetic overflow error converting numeric to data type varchar.");
+}
 
 // Where the database's own functions and procedures are kept.
 inline const QString storeFunctionsFolder = QStringLiteral(":/db/functions");

@@ -1,5 +1,8 @@
 #include "TsqlDialect.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <optional>
 
 namespace knit::db {
@@ -355,6 +358,139 @@ TsqlTranslation procedureCall(const Tokens& tokens, qsizetype exec)
     return call;
 }
 
+// DECLARE @v INT [;] EXEC[UTE] @v = [DBO.]sp_getapplock @Name = value, ... [;]
+// SELECT @v [[AS] name] [;] -- a transaction's application lock and its
+// answer. The embedded store has one lock, its write lock: the statement takes
+// it (locksForUpdate, as a locking read does) and answers 0, granted. Every
+// mode takes the write lock; the wait is the store's busy timeout, whatever
+// @LockTimeout says. The lock lasts for the transaction, so only the owner
+// Transaction can be had. Without a transaction nothing is locked.
+class ApplicationLock {
+public:
+    explicit ApplicationLock(const Tokens& tokens) : m_tokens(tokens) {}
+
+    // Nothing when the text does not begin with DECLARE.
+    std::optional<TsqlTranslation> translate()
+    {
+        m_i = nextSignificant(m_tokens, 0);
+        if (!word("DECLARE"))
+            return std::nullopt;
+        TsqlTranslation t;
+        t.error = parse();
+        if (t.ok()) {
+            t.sql = QStringLiteral("SELECT 0") + (m_column.isNull() ? QString() : QStringLiteral(" AS \"%1\"").arg(m_column));
+            t.locksForUpdate = true;
+        }
+        return t;
+    }
+
+private:
+    QString parse()
+    {
+        const QString variable = current().text;
+        if (!isVariable() || !next() || !word("INT"))
+            return unsupported();
+        semicolon();
+        if (!(word("EXEC") || word("EXECUTE")) || !sameVariable(variable) || !punct('='))
+            return unsupported();
+        if (word("DBO") && !punct('.'))
+            return unsupported();
+        if (!word("sp_getapplock"))
+            return unsupported();
+
+        QHash<QString, TsqlToken> arguments;
+        do {
+            const TsqlToken name = current();
+            if (!isVariable() || !next() || !punct('='))
+                return unsupported();
+            const QString key = name.text.toLower();
+            static const QStringList known{QStringLiteral("@resource"), QStringLiteral("@lockmode"),
+                                           QStringLiteral("@lockowner"), QStringLiteral("@locktimeout"),
+                                           QStringLiteral("@dbprincipal")};
+            if (!known.contains(key))
+                return QStringLiteral("%1 is not a parameter for procedure sp_getapplock.").arg(name.text);
+            if (arguments.contains(key))
+                return QStringLiteral("Procedure or function sp_getapplock has too many arguments specified.");
+            if (peek().kind != Kind::String && peek().kind != Kind::Number)
+                return unsupported();
+            arguments.insert(key, current());
+            next();
+        } while (punct(','));
+        semicolon();
+
+        if (!word("SELECT") || !sameVariable(variable))
+            return unsupported();
+        if (word("AS") && !(peek().kind == Kind::Identifier || peek().kind == Kind::QuotedIdentifier))
+            return unsupported();
+        if (peek().kind == Kind::Identifier || peek().kind == Kind::QuotedIdentifier) {
+            m_column = current().nameValue();
+            next();
+        }
+        semicolon();
+        if (m_i < size(m_tokens))
+            return incorrectSyntaxNear(current().text);
+
+        static const QStringList modes{QStringLiteral("shared"), QStringLiteral("update"),
+                                       QStringLiteral("intentshared"), QStringLiteral("intentexclusive"),
+                                       QStringLiteral("exclusive")};
+        const TsqlToken resource = arguments.value(QStringLiteral("@resource"));
+        if (resource.kind != Kind::String || resource.stringValue().isEmpty())
+            return QStringLiteral("sp_getapplock needs a @Resource.");
+        const TsqlToken mode = arguments.value(QStringLiteral("@lockmode"));
+        if (mode.kind != Kind::String || !modes.contains(mode.stringValue().toLower()))
+            return QStringLiteral("The parameter @LockMode of sp_getapplock must be Shared, Update, IntentShared, "
+                                  "IntentExclusive or Exclusive.");
+        const auto owner = arguments.constFind(QStringLiteral("@lockowner"));
+        if (owner != arguments.constEnd() && owner->stringValue().compare(QLatin1String("Transaction"), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("The embedded store holds application locks only for a transaction "
+                                  "(@LockOwner = 'Transaction').");
+        return {};
+    }
+
+    QString unsupported() const
+    {
+        return m_i < size(m_tokens) ? incorrectSyntaxNear(current().text)
+                                    : QStringLiteral("The embedded store runs DECLARE only to take an application "
+                                                     "lock: DECLARE @v INT EXEC @v = sp_getapplock ... SELECT @v.");
+    }
+
+    const TsqlToken& current() const { return at(m_tokens, std::min(m_i, size(m_tokens) - 1)); }
+    TsqlToken peek() const { return m_i < size(m_tokens) ? at(m_tokens, m_i) : TsqlToken{Kind::Space, {}}; }
+    bool next()
+    {
+        m_i = nextSignificant(m_tokens, m_i + 1);
+        return true;
+    }
+    bool word(const char* w)
+    {
+        if (m_i >= size(m_tokens) || !at(m_tokens, m_i).isWord(QLatin1StringView(w)))
+            return false;
+        return next();
+    }
+    bool punct(char c)
+    {
+        if (m_i >= size(m_tokens) || !at(m_tokens, m_i).isPunct(QLatin1Char(c)))
+            return false;
+        return next();
+    }
+    void semicolon() { punct(';'); }
+    bool isVariable() const
+    {
+        return m_i < size(m_tokens) && peek().kind == Kind::Identifier && peek().text.startsWith(QLatin1Char('@'))
+            && peek().text.size() > 1;
+    }
+    bool sameVariable(const QString& variable)
+    {
+        if (!isVariable() || peek().text.compare(variable, Qt::CaseInsensitive) != 0)
+            return false;
+        return next();
+    }
+
+    const Tokens& m_tokens;
+    qsizetype m_i = 0;
+    QString m_column; // null: the SELECT names no column
+};
+
 } // namespace
 
 TsqlTranslation TsqlDialect::translate(const QString& statement) const
@@ -364,6 +500,9 @@ TsqlTranslation TsqlDialect::translate(const QString& statement) const
     const bool locksForUpdate = dropTableHints(tokens);
     if (m_options.useShiftTotals)
         useShiftTotals(tokens);
+
+    if (std::optional<TsqlTranslation> lock = ApplicationLock(tokens).translate())
+        return *lock;
 
     const qsizetype first = nextSignificant(tokens, 0);
     if (first < size(tokens)

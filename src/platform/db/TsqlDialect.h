@@ -13,7 +13,7 @@ struct TsqlTranslation {
     QString procedure;        // EXEC: the procedure's name as the statement writes it
     QVariantList arguments;   // EXEC: QString, qlonglong, double or a null QVariant, in order
     QString error;            // set when the statement cannot be run at all
-    bool locksForUpdate = false; // it asked for update locks (UPDLOCK, XLOCK, HOLDLOCK, TABLOCKX)
+    bool locksForUpdate = false; // it asked for update locks (UPDLOCK, XLOCK, HOLDLOCK, TABLOCKX) or an application lock
 
     bool ok() const { return error.isEmpty(); }
     bool isProcedureCall() const { return !procedure.isEmpty(); }
@@ -37,6 +37,11 @@ struct TsqlTranslation {
 //  - N'...' loses its prefix (SQLite text is Unicode anyway);
 //  - EXEC / EXECUTE name arg, ... becomes a procedure call for the store to
 //    dispatch; arguments must be literals (text, numbers, NULL);
+//  - an application lock of the transaction, DECLARE @v INT EXEC @v =
+//    sp_getapplock @Resource = '...', @LockMode = '...'[, @LockOwner =
+//    'Transaction'][, @LockTimeout = ms] SELECT @v AS name, becomes SELECT 0
+//    AS name (granted) marked locksForUpdate: the store's write lock stands
+//    for every application lock; other DECLAREs are refused;
 //  - the per-shift sums of MK_DAYMAKE_MAIN become the trigger-kept table
 //    MK_DAYMAKE_SHIFT (the one rewrite made for speed; see kShiftSumsSubquery
 //    in the .cpp).
