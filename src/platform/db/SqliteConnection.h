@@ -52,6 +52,14 @@ public:
     bool rollback(QString* error) override;
     QString description() const override;
 
+    // For a server that runs statements on this store one by one (the SQL
+    // Server stand-in of the tests): the open handle, the dialect it
+    // translates with, and a store procedure's SQLite text by name (compared
+    // without regard to case; nullopt when there is none).
+    sqlite3* handle() const { return m_db.get(); }
+    const TsqlDialect& dialect() const { return m_dialect; }
+    std::optional<QByteArray> procedureSql(const QString& name);
+
 private:
     struct Closer {
         void operator()(sqlite3* db) const;
@@ -65,7 +73,6 @@ private:
     bool runSql(const QByteArray& sql, ResultSet* out, QString* error);
     bool runProcedure(const TsqlTranslation& call, ResultSet* out, QString* error);
     bool step(sqlite3_stmt* statement, ResultSet* out, QString* error);
-    std::optional<QByteArray> procedureSql(const QString& name);
     bool control(const char* sql, QString* error);
     QString lastError() const;
     // True (with the reason in *error) when the store's file is no longer

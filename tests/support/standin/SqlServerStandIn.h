@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+namespace knit::standin {
+
+class StandInThread;
+struct StandInControl;
+
+// A SQL Server stand-in for tests and development: a TDS 7.4 server on
+// 127.0.0.1 that the FreeTDS ODBC driver logs in to, running every batch on
+// an embedded store through the program's own T-SQL dialect and keeping SQL
+// Server's session rules (SET NOCOUNT lasting across batches, trigger counts
+// as DONEINPROC, @@ROWCOUNT, @@TRANCOUNT, transaction-manager requests,
+// errors ending the statement, 3902/3903, XACT_ABORT, LOCK_TIMEOUT, the locks
+// of sp_getapplock and WITH (UPDLOCK, HOLDLOCK) with waits, timeouts and
+// deadlock victims). It offers no encryption.
+//
+// It runs in a thread of its own, so a test's thread may block inside an
+// ODBC call while the stand-in answers; every session (client connection)
+// has its own connection to the one store file. All calls below are
+// thread-safe.
+//
+//     SqlServerStandIn server;
+//     server.start(storeFile, clock);
+//     auto db = knit::db::openOdbc(server.connectionString());
+//     server.failNextAsDeadlock(QStringLiteral("INSERT INTO MK_DAYMAKE"));
+//
+// Sessions are named by their server process id, which a client reads with
+// SELECT @@SPID.
+class SqlServerStandIn {
+public:
+    SqlServerStandIn();
+    ~SqlServerStandIn(); // stops it
+    SqlServerStandIn(const SqlServerStandIn&) = delete;
+    SqlServerStandIn& operator=(const SqlServerStandIn&) = delete;
+
+    // Serves an existing store file (opened as the program opens it: its
+    // triggers, functions and procedures, GETDATE() from clock, the system
+    // clock when null). Port 0: one chosen by the system. Throws
+    // std::runtime_error when the store cannot be opened or the port not bound.
+    void start(const QString& storeFile, std::shared_ptr<const Clock> clock = nullptr, quint16 port = 0);
+    // Closes every session (their transactions roll back) and the listener.
+    void stop();
+    bool isRunning() const;
+
+    quint16 port() const;
+    // The server setting that names the stand-in: "127.0.0.1,PORT".
+    QString server() const;
+    // The program's own FreeTDS connection string for the stand-in
+    // (knit::db::sqlServerConnectionString with the FreeTDS driver).
+    QString connectionString(const QString& database = QStringLiteral("KNIT"),
+                             const QString& user = QStringLiteral("floor"),
+                             const QString& password = QStringLiteral("floor")) const;
+
+    // --- Faults. Statement texts are matched by containment, ignoring case.
+
+    // The next statement (of any session) whose text contains `text` makes
+    // its session the deadlock victim instead of running: the server rolls
+    // the session's transaction back (ENVCHANGE rollback), answers error
+    // 1205 class 13 and ends the batch.
+    void failNextAsDeadlock(const QString& text);
+    // While on, a cancel (attention) is never acknowledged: the driver waits
+    // for an answer that does not come.
+    void ignoreCancels(bool on);
+    // The next commit (transaction-manager commit or COMMIT text) is never
+    // answered and nothing more comes over that link; the socket stays open
+    // and the transaction is left as it was (rolled back when the client
+    // finally hangs up).
+    void silenceNextCommit();
+    enum class DropPoint {
+        BeforeStatement, // the statement does not run
+        AfterStatement,  // it runs (and, outside a transaction, commits); its answer is lost
+    };
+    // The next statement whose text contains `text` closes its session's
+    // socket, before or after running. An open transaction rolls back, as on
+    // SQL Server when a client's link drops.
+    void dropLinkAt(const QString& text, DropPoint point);
+    // Every answer is held this long before it is sent (0: none).
+    void setRoundTripDelay(int milliseconds);
+
+    // --- Round trips: requests received per session (spid), pre-login and
+    // login included, since the last reset.
+    QMap<int, qint64> roundTrips() const;
+    qint64 roundTrips(int spid) const;
+    qint64 totalRoundTrips() const;
+    void resetRoundTrips();
+
+private:
+    std::shared_ptr<StandInControl> m_control;
+    std::unique_ptr<StandInThread> m_thread;
+};
+
+} // namespace knit::standin

@@ -1,0 +1,433 @@
+// The SQL Server stand-in, driven through the real FreeTDS ODBC driver and
+// the program's own OdbcConnection: login, SQL Server's types in their
+// display forms, the session rules (NOCOUNT, trigger counts, @@ROWCOUNT,
+// @@TRANCOUNT, errors), transaction-manager requests, attention, the faults
+// it plays, its lock model between two sessions, the round-trip delay and
+// the round-trip count.
+
+#include "platform/db/OdbcConnection.h"
+#include "support/standin/SqlServerStandIn.h"
+#include "support/FixtureStore.h"
+
+#include <QElapsedTimer>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using knit::db::DbConnection;
+using knit::db::DbError;
+using knit::db::ResultSet;
+using knit::standin::SqlServerStandIn;
+
+namespace {
+
+// Tables of the tests' own, declared with SQL Server's types, and a table
+// whose update trigger writes two log rows per changed row.
+const QString seed = QStringLiteral(
+    "CREATE TABLE T_KINDS (NV NVARCHAR(20), V VARCHAR(20), C CHAR(6), I INT, D DECIMAL(10,2), M MONEY, F FLOAT, "
+    "  DT DATETIME, SDT SMALLDATETIME, B BIT, Q NUMERIC);"
+    "INSERT INTO T_KINDS VALUES ('한글 A', '한글 B', 'AB', 42, 12.5, 3.25, 0.5, '2026-03-02 09:15:30', "
+    "  '2026-03-02 09:15:30', 1, 12.5);"
+    "INSERT INTO T_KINDS VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 7);"
+    "CREATE TABLE T_ROLL (ID INTEGER PRIMARY KEY, W NUMERIC);"
+    "INSERT INTO T_ROLL VALUES (1, 10); INSERT INTO T_ROLL VALUES (2, 20); INSERT INTO T_ROLL VALUES (3, 30);"
+    "CREATE TABLE T_LOG (ID INTEGER);"
+    "CREATE TRIGGER T_ROLL_LOG AFTER UPDATE ON T_ROLL BEGIN "
+    "  INSERT INTO T_LOG VALUES (NEW.ID); INSERT INTO T_LOG VALUES (NEW.ID); END;"
+    // The text the store's conversion raises for a decimal that does not fit.
+    "CREATE TABLE T_OVER (A INTEGER);"
+    "CREATE TRIGGER T_OVER_FAIL BEFORE INSERT ON T_OVER BEGIN "
+    "  SELECT RAISE(ABORT, 'Arithmetic overflow error converting numeric to data type varchar.'); END;");
+
+
+// One ODBC connection used directly, to see what the driver itself makes of
+// the stand-in's answers: column types, raw value texts, the row count of
+// every result and the native error numbers.
+class RawOdbc {
+public:
+    struct Column {
+        QString name;
+        SQLSMALLINT type = 0;
+        SQLSMALLINT digits = 0;
+    };
+    struct Outcome {
+        bool ok = true; // SQLExecDirect and every SQLMoreResults succeeded
+        std::vector<Column> columns; // of the first result with columns
+        std::vector<QStringList> rows;
+        std::vector<SQLLEN> rowCounts; // SQLRowCount of each result
+        std::vector<int> errors;       // native error numbers, in order
+        QString messages;
+    };
+
+    explicit RawOdbc(const QString& connectionString)
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+        const std::u16string in = connectionString.toStdU16String();
+        const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, (SQLWCHAR*)in.data(), SQLSMALLINT(in.size()), nullptr, 0,
+                                               nullptr, SQL_DRIVER_NOPROMPT);
+        m_connected = SQL_SUCCEEDED(rc);
+    }
+    ~RawOdbc()
+    {
+        if (m_connected)
+            SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    bool connected() const { return m_connected; }
+
+    Outcome run(const QString& sql, int timeoutSeconds = 10)
+    {
+        Outcome out;
+        SQLHSTMT st = SQL_NULL_HANDLE;
+        SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st);
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(timeoutSeconds)), 0);
+        const std::u16string text = sql.toStdU16String();
+        SQLRETURN rc = SQLExecDirectW(st, (SQLWCHAR*)text.data(), SQLINTEGER(text.size()));
+        for (;;) {
+            if (rc != SQL_SUCCESS && rc != SQL_NO_DATA)
+                diagnose(st, out);
+            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+                out.ok = false;
+                if (rc != SQL_ERROR)
+                    break; // the link is gone, or the driver cannot go on
+            }
+            SQLSMALLINT columns = 0;
+            if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLNumResultCols(st, &columns)) && columns > 0 && out.columns.empty())
+                read(st, columns, out);
+            SQLLEN count = -2;
+            if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
+                SQLRowCount(st, &count);
+                out.rowCounts.push_back(count);
+            }
+            rc = SQLMoreResults(st);
+            if (rc == SQL_NO_DATA)
+                break;
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        return out;
+    }
+
+private:
+    static QString text(const SQLWCHAR* s, qsizetype n) { return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), n); }
+
+    static void diagnose(SQLHSTMT st, Outcome& out)
+    {
+        for (SQLSMALLINT i = 1;; ++i) {
+            SQLWCHAR state[6] = {}, message[1024] = {};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, st, i, state, &native, message, 1024, &length)))
+                break;
+            out.errors.push_back(native);
+            out.messages += text(state, 5) + QLatin1Char(' ') + text(message, std::min<qsizetype>(length, 1023)) + QLatin1Char('\n');
+        }
+    }
+
+    static void read(SQLHSTMT st, SQLSMALLINT columns, Outcome& out)
+    {
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+            SQLWCHAR name[256] = {};
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            SQLDescribeColW(st, c, name, 256, &nameLength, &type, &size, &digits, &nullable);
+            out.columns.push_back({text(name, nameLength), type, digits});
+        }
+        while (SQL_SUCCEEDED(SQLFetch(st))) {
+            QStringList row;
+            for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+                SQLWCHAR value[512] = {};
+                SQLLEN indicator = 0;
+                SQLGetData(st, c, SQL_C_WCHAR, value, sizeof value, &indicator);
+                row << (indicator == SQL_NULL_DATA ? QStringLiteral("<NULL>") : text(value, indicator / 2));
+            }
+            out.rows.push_back(row);
+        }
+    }
+
+    SQLHENV m_env = SQL_NULL_HANDLE;
+    SQLHDBC m_dbc = SQL_NULL_HANDLE;
+    bool m_connected = false;
+};
+
+class StandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
+        ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
+            << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
+               "install the tdsodbc package (scripts/setup.sh).";
+        QString error;
+        ASSERT_TRUE(store.build(seed, &error)) << error.toStdString();
+        server.start(store.path, store.clock);
+    }
+
+    std::shared_ptr<DbConnection> open(int timeoutSeconds = 10)
+    {
+        knit::db::OdbcOptions options;
+        options.statementTimeoutSeconds = timeoutSeconds;
+        return knit::db::openOdbc(server.connectionString(), options);
+    }
+
+    static ResultSet query(DbConnection& db, const QString& sql)
+    {
+        ResultSet result;
+        QString error;
+        EXPECT_TRUE(db.query(sql, result, &error)) << sql.toStdString() << ": " << error.toStdString();
+        return result;
+    }
+    static QString scalar(DbConnection& db, const QString& sql)
+    {
+        const ResultSet r = query(db, sql);
+        return r.rows.empty() || r.rows[0].isEmpty() ? QStringLiteral("<no row>") : r.rows[0][0];
+    }
+
+    std::unique_ptr<RawOdbc> raw()
+    {
+        auto connection = std::make_unique<RawOdbc>(server.connectionString());
+        EXPECT_TRUE(connection->connected());
+        return connection;
+    }
+
+    storetest::FixtureStore store;
+    SqlServerStandIn server;
+};
+
+TEST_F(StandIn, LogsInAndRunsABatch)
+{
+    const auto db = open();
+    EXPECT_GE(scalar(*db, QStringLiteral("SELECT @@SPID")).toInt(), 51);
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM T_ROLL")), QStringLiteral("3"));
+    // The store's own functions and its clock are there.
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT CONVERT(VARCHAR(19), GETDATE(), 120)")),
+              QStringLiteral("2026-03-02 09:15:30"));
+}
+
+TEST_F(StandIn, ALoginToAMissingStoreIsRefused)
+{
+    server.stop();
+    EXPECT_THROW(server.start(store.path + QStringLiteral(".missing"), store.clock), std::runtime_error);
+}
+
+// Each column as the driver describes and converts it: SQL Server's types
+// from the declared ones, an expression's type from its value.
+TEST_F(StandIn, TypesShowAsSqlServerSendsThem)
+{
+    struct Case {
+        const char* column;
+        SQLSMALLINT type;
+        SQLSMALLINT digits;
+        const char* text; // the driver's own text of the first row
+    };
+    const Case cases[] = {
+        {"NV", SQL_WVARCHAR, 0, "한글 A"},
+        {"V", SQL_VARCHAR, 0, "한글 B"}, // code page 949 on the wire
+        {"C", SQL_CHAR, 0, "AB    "},   // padded to char(6)
+        {"I", SQL_INTEGER, 0, "42"},
+        {"D", SQL_NUMERIC, 2, "12.50"}, // keeps its scale
+        {"M", SQL_DECIMAL, 4, "3.2500"},
+        {"F", SQL_DOUBLE, 0, "0.5"},
+        {"DT", SQL_TYPE_TIMESTAMP, 3, "2026-03-02 09:15:30.000"},
+        {"SDT", SQL_TYPE_TIMESTAMP, 0, "2026-03-02 09:16:00"}, // to the nearest minute
+        {"B", SQL_BIT, 0, "1"},
+        {"Q", SQL_NUMERIC, 1, "12.5"}, // NUMERIC without precision: the scale of its values
+        {"E", SQL_INTEGER, 0, "2"},
+        {"R", SQL_NUMERIC, 1, "7.5"},
+    };
+    const auto db = raw();
+    const RawOdbc::Outcome r =
+        db->run(QStringLiteral("SELECT NV, V, C, I, D, M, F, DT, SDT, B, Q, 1 + 1 AS E, 2.5 * 3 AS R FROM T_KINDS"));
+    ASSERT_TRUE(r.ok) << r.messages.toStdString();
+    ASSERT_EQ(r.rows.size(), 2u);
+    ASSERT_EQ(r.columns.size(), std::size(cases));
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].column);
+        EXPECT_EQ(r.columns[c].name, QString::fromUtf8(cases[c].column));
+        EXPECT_EQ(r.columns[c].type, cases[c].type);
+        EXPECT_EQ(r.columns[c].digits, cases[c].digits);
+        EXPECT_EQ(r.rows[0][c], QString::fromUtf8(cases[c].text));
+        if (c < 10) // every typed column of the second row is NULL
+            EXPECT_EQ(r.rows[1][c], QStringLiteral("<NULL>"));
+    }
+}
+
+TEST_F(StandIn, KoreanTextRoundTrips)
+{
+    const auto db = open();
+    QString error;
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_KINDS (NV, V, C, I) VALUES (N'가나다 라', '가나다 라', '가', 9)"), &error))
+        << error.toStdString();
+    EXPECT_EQ(db->changedRows(), 1);
+    const ResultSet r = query(*db, QStringLiteral("SELECT NV, V, C FROM T_KINDS WHERE I = 9"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0], QStringList({QStringLiteral("가나다 라"), QStringLiteral("가나다 라"), QStringLiteral("가    ")}));
+}
+
+// SET NOCOUNT lasts for the session: later batches' DONE tokens carry no
+// count, so the driver has none to give.
+TEST_F(StandIn, NoCountLastsAcrossBatches)
+{
+    const auto db = raw();
+    const struct {
+        const char* batch;
+        SQLLEN rowCount;
+    } steps[] = {
+        {"UPDATE T_KINDS SET I = I", 2},
+        {"SET NOCOUNT ON", -1},
+        {"UPDATE T_KINDS SET I = I", -1},
+        {"SELECT I FROM T_KINDS", -1},
+        {"SET NOCOUNT OFF", -1},
+        {"UPDATE T_KINDS SET I = I", 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.batch);
+        const RawOdbc::Outcome o = db->run(QString::fromUtf8(step.batch));
+        ASSERT_TRUE(o.ok) << o.messages.toStdString();
+        ASSERT_FALSE(o.rowCounts.empty());
+        EXPECT_EQ(o.rowCounts.front(), step.rowCount);
+    }
+}
+
+// The trigger's statements report their count (two log rows per roll) in a
+// DONEINPROC ahead of the statement's DONE; FreeTDS gives that count first.
+TEST_F(StandIn, TriggerCountsComeAheadOfTheStatement)
+{
+    const auto db = raw();
+    RawOdbc::Outcome o = db->run(QStringLiteral("UPDATE T_ROLL SET W = W + 1 WHERE ID <= 2"));
+    ASSERT_TRUE(o.ok) << o.messages.toStdString();
+    ASSERT_FALSE(o.rowCounts.empty());
+    EXPECT_EQ(o.rowCounts.front(), 4);
+    // @@ROWCOUNT is the statement's own count, triggers not counted.
+    o = db->run(QStringLiteral("UPDATE T_ROLL SET W = W + 1 WHERE ID <= 2 SELECT @@ROWCOUNT AS N"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("2"));
+}
+
+// @@ROWCOUNT read in the batch after the one given: the rows of the
+// session's previous statement, triggers not counted.
+TEST_F(StandIn, RowCountFollowsSqlServer)
+{
+    const auto db = open();
+    const struct {
+        const char* batch;
+        const char* rowCount;
+    } cases[] = {
+        {"SELECT ID FROM T_ROLL", "3"},
+        {"DELETE FROM T_LOG WHERE ID = 99", "0"},
+        {"UPDATE T_ROLL SET W = W WHERE ID <> 2", "2"},
+        {"SELECT ID FROM T_ROLL SET NOCOUNT OFF", "0"},
+        {"SELECT ID FROM T_ROLL BEGIN TRAN", "0"},
+        {"SELECT ID FROM T_ROLL COMMIT", "0"},
+        {"SELECT ID FROM T_ROLL DECLARE @n INT", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.batch);
+        QString error;
+        ASSERT_TRUE(db->execute(QString::fromUtf8(c.batch), &error)) << error.toStdString();
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@ROWCOUNT")), QString::fromUtf8(c.rowCount));
+    }
+}
+
+// An error of class 11 or more ends its statement; the batch goes on.
+TEST_F(StandIn, ErrorsCarrySqlServerNumbers)
+{
+    const struct {
+        const char* batch;
+        int number;
+    } cases[] = {
+        {"INSERT INTO T_ROLL VALUES (1, 5)", 2627},
+        {"ROLLBACK", 3903},
+        {"COMMIT TRANSACTION", 3902},
+        {"INSERT INTO T_OVER VALUES (1)", 8115},
+        {"SELECT * FROM T_NOWHERE", 208},
+        {"SELECT @nobody", 137},
+        {"EXEC NO_SUCH_PROCEDURE 1", 2812},
+    };
+    const auto db = raw();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.batch);
+        const RawOdbc::Outcome o = db->run(QString::fromUtf8(c.batch));
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.errors, std::vector<int>{c.number}) << o.messages.toStdString();
+    }
+
+    const auto program = open();
+    QString error;
+    EXPECT_FALSE(program->execute(QStringLiteral("INSERT INTO T_ROLL VALUES (1, 5) INSERT INTO T_LOG VALUES (77)"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Violation of PRIMARY KEY"))) << error.toStdString();
+    EXPECT_EQ(scalar(*program, QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID = 77")), QStringLiteral("1"));
+}
+
+TEST_F(StandIn, XactAbortRollsBackAndEndsTheBatch)
+{
+    const auto db = open();
+    QString error;
+    EXPECT_FALSE(db->execute(QStringLiteral("SET XACT_ABORT ON BEGIN TRAN INSERT INTO T_LOG VALUES (5) "
+                                            "INSERT INTO T_ROLL VALUES (1, 5) INSERT INTO T_LOG VALUES (6)"),
+                             &error));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+TEST_F(StandIn, TransactionTextNestsLikeTranCount)
+{
+    const auto db = open();
+    const struct {
+        const char* batch;
+        const char* tranCount;
+    } steps[] = {
+        {"BEGIN TRAN BEGIN TRANSACTION SELECT @@TRANCOUNT", "2"},
+        {"INSERT INTO T_LOG VALUES (1) COMMIT SELECT @@TRANCOUNT", "1"},
+        {"ROLLBACK SELECT @@TRANCOUNT", "0"},
+        {"SELECT COUNT(*) FROM T_LOG", "0"}, // the inner commit committed nothing
+        {"BEGIN TRAN INSERT INTO T_LOG VALUES (1) COMMIT TRAN SELECT COUNT(*) FROM T_LOG", "1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.batch);
+        EXPECT_EQ(scalar(*db, QString::fromUtf8(step.batch)), QString::fromUtf8(step.tranCount));
+    }
+}
+
+// The driver begins, commits and rolls back with transaction-manager
+// requests; the stand-in keeps @@TRANCOUNT and the store's transaction.
+TEST_F(StandIn, TransactionManagerRequests)
+{
+    const auto db = open();
+    const auto other = store.openAnother();
+    QString error;
+    ASSERT_TRUE(db->begin(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("1"));
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_LOG VALUES (1)"), &error)) << error.toStdString();
+    ASSERT_TRUE(db->rollback(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+
+    ASSERT_TRUE(db->begin(&error)) << error.toStdString();
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_LOG VALUES (2)"), &error)) << error.toStdString();
+    EXPECT_EQ(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+    ASSERT_TRUE(db->commit(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("1"));
+}
+
+TEST_F(StandIn, StoreProceduresAnswerWithAReturnStatus)
+{
+    const auto db = open();
+    QString error;
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO MK_LOT (COM_CODE, PO_NO, WS_SERL, NAME_NO, LOT_NO, PASS_COM) "
+                                           "VALUES ('0002', 'P1', 1, 1, 'L-7', '한 회사')"), &error))
+        << error.toStdString();
+    const ResultSet r = query(*db, QStringLiteral(" EXEC CHK_LOT_NO_PASS_COM_MULTI '0002', 'P1', 1, 1, '20260302', '', '' "));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0], QStringList({QStringLiteral("L-7"), QStringLiteral("한 회사")}));
+}
+
+} // namespace
