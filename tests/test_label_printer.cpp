@@ -395,11 +395,41 @@ TEST(DeviceSettings, StatementTimeoutDefaultsToThirtySeconds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
-    EXPECT_EQ(DeviceSettings::loadFile(ini).statementTimeoutSeconds, 30);
+    EXPECT_EQ(DeviceSettings::loadFile(ini).database.statementTimeoutSeconds, 30);
     struct Case { const char* value; int seconds; };
     const Case cases[] = {{"5", 5}, {"0", 0}, {"", 30}, {"-1", 30}, {"ten", 30}, {"99999", 30}};
     for (const Case& c : cases) {
         writeIni(ini, QByteArray("[database]\nstatement_timeout=") + c.value + "\n");
-        EXPECT_EQ(DeviceSettings::loadFile(ini).statementTimeoutSeconds, c.seconds) << c.value;
+        EXPECT_EQ(DeviceSettings::loadFile(ini).database.statementTimeoutSeconds, c.seconds) << c.value;
+    }
+}
+
+// The link's encryption as [database] names it; without the keys (or with a
+// value that cannot be read) the link is made as the older drivers made it.
+TEST(DeviceSettings, DatabaseEncryptionAndCertificateTrust)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
+    using knit::db::Encryption;
+    struct Case {
+        const char* text;
+        Encryption encryption;
+        bool trust;
+    };
+    const Case cases[] = {
+        {"", Encryption::Optional, false},
+        {"[database]\nencrypt=mandatory\ntrust_server_certificate=true\n", Encryption::Mandatory, true},
+        {"[database]\nencrypt= Strict \ntrust_server_certificate=false\n", Encryption::Strict, false},
+        {"[database]\nencrypt=OPTIONAL\ntrust_server_certificate=yes\n", Encryption::Optional, true},
+        {"[database]\nencrypt=always\ntrust_server_certificate=perhaps\n", Encryption::Optional, false},
+        {"[screen]\nencrypt=strict\n", Encryption::Optional, false},
+    };
+    for (const Case& c : cases) {
+        writeIni(ini, c.text);
+        const knit::db::OdbcOptions o = DeviceSettings::loadFile(ini).database;
+        EXPECT_EQ(o.encryption, c.encryption) << c.text;
+        EXPECT_EQ(o.trustServerCertificate, c.trust) << c.text;
+        EXPECT_EQ(o.statementTimeoutSeconds, 30) << c.text;
     }
 }

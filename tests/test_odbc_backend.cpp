@@ -6,9 +6,11 @@
 #include "platform/db/OdbcConnection.h"
 #include "platform/db/OdbcText.h"
 #include "startup/RecordAccess.h"
+#include "startup/TransactionGuard.h"
 #include "support/QtPrint.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -19,10 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
 using knit::RecordAccess;
+using knit::TransactionGuard;
 using knit::db::DbConnection;
 using knit::db::DbError;
 using knit::db::ResultSet;
@@ -186,6 +190,45 @@ TEST_F(SqliteOdbc, ChangeThatTouchesNoRowSucceeds)
     EXPECT_TRUE(db.IsEof());
 }
 
+// A transaction that the database ended by itself (SQL Server does so with a
+// deadlock victim, an error in a trigger, XACT_ABORT; here the statement
+// ROLLBACK does it behind the driver's back) leaves the driver believing one
+// is open: its rollback or commit is refused. The change is then not done,
+// and the next change must still run in a real transaction of its own,
+// without a restart.
+TEST_F(SqliteOdbc, TransactionTheDatabaseEndedByItselfDoesNotBlockTheNext)
+{
+    for (const bool endByCommit : {false, true}) {
+        {
+            TransactionGuard transaction(db);
+            insert(QStringLiteral("'GONE', NULL, NULL, NULL, 1, NULL, NULL"));
+            ASSERT_TRUE(db.Execute(QStringLiteral("ROLLBACK"))) << db.lastError().toStdString();
+            if (endByCommit)
+                EXPECT_FALSE(transaction.commit()) << "a commit the database did not take was reported done";
+            else
+                EXPECT_TRUE(transaction.rollback()) << db.lastError().toStdString();
+        }
+        EXPECT_FALSE(db.inTransaction());
+
+        // The next change begins (it was refused as nested before) and is a
+        // transaction: rolled back, nothing of it stays ...
+        {
+            TransactionGuard transaction(db);
+            insert(QStringLiteral("'UNDONE', NULL, NULL, NULL, 2, NULL, NULL"));
+            EXPECT_TRUE(transaction.rollback()) << db.lastError().toStdString();
+        }
+        // ... committed, it is stored.
+        const QString kept = endByCommit ? QStringLiteral("KEPT2") : QStringLiteral("KEPT1");
+        {
+            TransactionGuard transaction(db);
+            insert(QLatin1Char('\'') + kept + QStringLiteral("', NULL, NULL, NULL, 3, NULL, NULL"));
+            EXPECT_TRUE(transaction.commit()) << db.lastError().toStdString();
+        }
+        EXPECT_EQ(committedRows().back(), QStringList({kept, "3"}));
+    }
+    EXPECT_EQ(committedRows(), std::vector<QStringList>({{"KEPT1", "3"}, {"KEPT2", "3"}}));
+}
+
 TEST_F(SqliteOdbc, DescriptionNamesTheDatabaseButNoPassword)
 {
     const auto withPassword = knit::db::openOdbc(connectionString() + QStringLiteral("PWD={s3cr;et};"));
@@ -265,8 +308,8 @@ TEST(OdbcConnectionString, EveryValueStaysOneAttribute)
 {
     EXPECT_EQ(knit::db::sqlServerConnectionString(QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("MILLDB"),
                                                   QStringLiteral("KNIT"), QStringLiteral("sa"), QStringLiteral("pa}ss")),
-              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={MILLDB};DATABASE={KNIT};UID={sa};"
-                             "PWD={pa}}ss};"));
+              QStringLiteral("DRIVER={ODBC Driver 18 for SQL Server};SERVER={MILLDB};Encrypt={Optional};"
+                             "TrustServerCertificate={No};DATABASE={KNIT};UID={sa};PWD={pa}}ss};"));
 
     const QString passwords[] = {
         "plain", "a;b", "a}b", "}", "}}", "{x}", "a};DRIVER={evil", "x;UID=admin;", "p=w", " padded ", "한글암호;}", "",
@@ -277,11 +320,12 @@ TEST(OdbcConnectionString, EveryValueStaysOneAttribute)
             const QString text = knit::db::sqlServerConnectionString(driver, QStringLiteral("srv\\INST,1444"),
                                                                      QStringLiteral("db;x}"), QStringLiteral("u}"), password);
             using Attributes = QList<QPair<QString, QString>>;
-            const Attributes expected = {{"DRIVER", driver},
-                                         {"SERVER", "srv\\INST,1444"},
-                                         {"DATABASE", "db;x}"},
-                                         {"UID", "u}"},
-                                         {"PWD", password}};
+            Attributes expected = {{"DRIVER", driver}, {"SERVER", "srv\\INST,1444"}};
+            if (driver != QLatin1String("SQL Server"))
+                expected << QPair<QString, QString>{"Encrypt", driver.contains(u"18") ? "Optional" : "No"}
+                         << QPair<QString, QString>{"TrustServerCertificate", "No"};
+            expected << QPair<QString, QString>{"DATABASE", "db;x}"} << QPair<QString, QString>{"UID", "u}"}
+                     << QPair<QString, QString>{"PWD", password};
             EXPECT_EQ(knit::db::parseOdbcAttributes(text), expected) << text.toStdString();
         }
     }
@@ -302,7 +346,68 @@ TEST(OdbcConnectionString, FreeTdsGetsPortAndProtocol)
         EXPECT_EQ(knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), c.server, QStringLiteral("KNIT"),
                                                       QStringLiteral("sa"), QStringLiteral("a;b")),
                   QStringLiteral("DRIVER={FreeTDS};") + c.attributes
-                      + QStringLiteral("TDS_Version={7.4};ClientCharset={UTF-8};DATABASE={KNIT};UID={sa};PWD={a;b};"));
+                      + QStringLiteral("TDS_Version={7.4};ClientCharset={UTF-8};Encryption={request};Timeout={30};"
+                                       "DATABASE={KNIT};UID={sa};PWD={a;b};"));
+    }
+}
+
+// The [database] settings as each driver names them. Driver 18 would
+// otherwise encrypt and check the certificate, which an on-premises server
+// with a self-signed one fails; FreeTDS asks for encryption wherever the
+// server offers it and takes the statement timeout for begin, commit and
+// rollback too; the old "SQL Server" driver is given nothing.
+TEST(OdbcConnectionString, EncryptionAndTimeoutAsEachDriverNamesThem)
+{
+    using knit::db::Encryption;
+    struct Case {
+        QString driver;
+        Encryption encryption;
+        bool trust;
+        int timeout;
+        QString attributes; // between SERVER (and Port, TDS_Version, ClientCharset) and DATABASE
+    };
+    const QString d18 = QStringLiteral("ODBC Driver 18 for SQL Server");
+    const QString d17 = QStringLiteral("ODBC Driver 17 for SQL Server");
+    const QString tds = QStringLiteral("FreeTDS");
+    const Case cases[] = {
+        {d18, Encryption::Optional, false, 30, "Encrypt={Optional};TrustServerCertificate={No};"},
+        {d18, Encryption::Optional, true, 30, "Encrypt={Optional};TrustServerCertificate={Yes};"},
+        {d18, Encryption::Mandatory, true, 30, "Encrypt={Mandatory};TrustServerCertificate={Yes};"},
+        {d18, Encryption::Strict, false, 0, "Encrypt={Strict};TrustServerCertificate={No};"},
+        {d17, Encryption::Optional, false, 30, "Encrypt={No};TrustServerCertificate={No};"},
+        {d17, Encryption::Mandatory, true, 30, "Encrypt={Yes};TrustServerCertificate={Yes};"},
+        {tds, Encryption::Optional, true, 30, "Encryption={request};Timeout={30};"},
+        {tds, Encryption::Mandatory, false, 5, "Encryption={require};Timeout={5};"},
+        {tds, Encryption::Strict, false, 3600, "Encryption={strict};Timeout={3600};"},
+        {tds, Encryption::Optional, false, 0, "Encryption={request};"}, // no limit: FreeTDS reads none from 0
+        {"SQL Server", Encryption::Mandatory, true, 30, ""},
+    };
+    for (const Case& c : cases) {
+        knit::db::OdbcOptions options;
+        options.encryption = c.encryption;
+        options.trustServerCertificate = c.trust;
+        options.statementTimeoutSeconds = c.timeout;
+        const QString text = knit::db::sqlServerConnectionString(c.driver, QStringLiteral("MILLDB,1433"),
+                                                                 QStringLiteral("KNIT"), QStringLiteral("sa"),
+                                                                 QStringLiteral("pw"), options);
+        const QString before = c.driver == tds
+            ? QStringLiteral("SERVER={MILLDB};Port={1433};TDS_Version={7.4};ClientCharset={UTF-8};")
+            : QStringLiteral("SERVER={MILLDB,1433};");
+        EXPECT_EQ(text, QStringLiteral("DRIVER={") + c.driver + QStringLiteral("};") + before + c.attributes
+                            + QStringLiteral("DATABASE={KNIT};UID={sa};PWD={pw};"))
+            << c.driver.toStdString() << " " << static_cast<int>(c.encryption);
+    }
+
+    // Driver 17 cannot encrypt as strictly as asked: it is refused with what
+    // to do, rather than connecting with less.
+    knit::db::OdbcOptions strict;
+    strict.encryption = Encryption::Strict;
+    try {
+        knit::db::sqlServerConnectionString(d17, QStringLiteral("MILLDB"), QStringLiteral("KNIT"), QStringLiteral("sa"),
+                                            QStringLiteral("pw"), strict);
+        ADD_FAILURE() << "encrypt=strict was accepted for Driver 17";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(d18)) << e.message().toStdString();
     }
 }
 
@@ -350,6 +455,13 @@ TEST(OdbcDisplayText, DriverTextInDisplayForm)
         {92 /* SQL_TYPE_TIME */, "06:07:08.1234567", "06:07:08"},
         {-154 /* SQL Server time(n) */, "23:59:59.0000000", "23:59:59"},
         {12 /* SQL_VARCHAR */, "0012.50 ", "0012.50 "},
+        // CHAR(n) comes padded to n from SQL Server, not from the embedded
+        // store; VARCHAR keeps the blanks it was given.
+        {1 /* SQL_CHAR */, "L1      ", "L1"},
+        {1, " L1 ", " L1"},
+        {1, "      ", ""},
+        {-8 /* SQL_WCHAR */, "한글  ", "한글"},
+        {-9, "한글  ", "한글  "},
         {-9 /* SQL_WVARCHAR */, "한글", "한글"},
         {93, "not a date", "not a date"},
         {3, "abc", "abc"},
@@ -380,6 +492,7 @@ std::unique_ptr<QTcpSocket> acceptOne(std::promise<quint16>& listening)
 class LoginCatcher {
 public:
     struct Login {
+        int preloginEncryption = -1; // the client's ENCRYPTION option; -1: no pre-login
         bool received = false;
         quint32 tdsVersion = 0;
         QString user;
@@ -417,6 +530,18 @@ private:
         return data;
     }
 
+    // The first byte of a pre-login option: a list of (token, offset,
+    // length) ended by 0xFF, offsets counted from the payload's start.
+    static int preloginOption(const QByteArray& payload, char token)
+    {
+        for (int i = 0; i + 5 <= payload.size() && payload.at(i) != '\xff'; i += 5) {
+            const int offset = qFromBigEndian<quint16>(payload.constData() + i + 1);
+            if (payload.at(i) == token && offset < payload.size())
+                return static_cast<unsigned char>(payload.at(offset));
+        }
+        return -1;
+    }
+
     static QString loginText(const QByteArray& body, int offsetField, bool scrambled)
     {
         const int offset = qFromLittleEndian<quint16>(body.constData() + offsetField);
@@ -439,6 +564,7 @@ private:
             return;
         QByteArray packet = readPacket(*socket);
         if (packet.startsWith('\x12')) {
+            m_login.preloginEncryption = preloginOption(packet.mid(8), 0x01);
             // Pre-login answer: VERSION (6 bytes) and ENCRYPTION = not supported.
             const QByteArray payload = QByteArray::fromHex("00000b0006" "0100110001" "ff" "0f0007d00000" "02");
             QByteArray reply = QByteArray::fromHex("04010000" "00000100") + payload;
@@ -490,13 +616,63 @@ TEST(OdbcFreeTds, DriverSendsUserAndPasswordIntact)
     EXPECT_EQ(login.password, password);
 }
 
+// FreeTDS asks for encryption wherever the server offers it (pre-login
+// ENCRYPT_OFF: the login itself encrypted), or always with mandatory
+// (ENCRYPT_ON), whatever a freetds.conf on the PC says; only "not supported"
+// would send the password merely scrambled to a server that could encrypt.
+// A server that offers none (this one) is still logged in to.
+TEST(OdbcFreeTds, DriverAsksForEncryptionWhateverFreetdsConfSays)
+{
+    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString conf = dir.filePath(QStringLiteral("freetds.conf"));
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[global]\n\tencryption = off\n");
+    }
+    const QByteArray previous = qgetenv("FREETDSCONF");
+    qputenv("FREETDSCONF", conf.toLocal8Bit());
+
+    struct Case {
+        knit::db::Encryption encryption;
+        int preloginEncryption;
+        bool loginSent;
+    };
+    const Case cases[] = {
+        {knit::db::Encryption::Optional, 0x00, true},
+        {knit::db::Encryption::Mandatory, 0x01, false}, // the server offers none: no login at all
+    };
+    for (const Case& c : cases) {
+        knit::db::OdbcOptions options;
+        options.encryption = c.encryption;
+        LoginCatcher catcher;
+        const QString server = QStringLiteral("127.0.0.1,%1").arg(catcher.port());
+        EXPECT_THROW(knit::db::openOdbc(knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), server,
+                                                                            QStringLiteral("KNIT"), QStringLiteral("sa"),
+                                                                            QStringLiteral("pw"), options),
+                                        options),
+                     DbError); // the catcher hangs up after the login
+        const LoginCatcher::Login login = catcher.login();
+        EXPECT_EQ(login.preloginEncryption, c.preloginEncryption) << static_cast<int>(c.encryption);
+        EXPECT_EQ(login.received, c.loginSent) << static_cast<int>(c.encryption);
+    }
+    if (previous.isNull())
+        qunsetenv("FREETDSCONF");
+    else
+        qputenv("FREETDSCONF", previous);
+}
+
 // Plays a SQL Server whose link dies after the login: it accepts the
-// pre-login and login, answers every batch with "done", but never answers
-// a batch that holds `silentText`, nor the driver's cancel that follows, as
-// a server behind a dead network would not.
+// pre-login and login, answers every batch and transaction-manager request
+// with "done", but never answers a batch that holds `silentText` or a
+// transaction-manager request of type `silentRequest` (7: commit), nor the
+// driver's cancel that follows, as a server behind a dead network would not.
 class SilentServer {
 public:
-    explicit SilentServer(QByteArray silentText) : m_silent(std::move(silentText))
+    explicit SilentServer(QByteArray silentText, quint16 silentRequest = 0)
+        : m_silent(std::move(silentText)), m_silentRequest(silentRequest)
     {
         std::promise<quint16> listening;
         m_port = listening.get_future().share();
@@ -566,6 +742,17 @@ private:
                 reply = packet(0x04, done());
                 break;
             }
+            case 0x0e: { // transaction manager: its request type after the headers
+                const QByteArray body = p.mid(8);
+                const int headers = body.size() >= 4 ? qFromLittleEndian<quint32>(body.constData()) : 0;
+                if (m_silentRequest != 0 && body.size() >= headers + 2
+                    && qFromLittleEndian<quint16>(body.constData() + headers) == m_silentRequest) {
+                    m_held = true;
+                    continue;
+                }
+                reply = packet(0x04, done());
+                break;
+            }
             case 0x06: // cancel: the dead link does not answer it either
                 continue;
             default:
@@ -577,6 +764,7 @@ private:
     }
 
     QByteArray m_silent;
+    quint16 m_silentRequest;
     std::thread m_thread;
     std::shared_future<quint16> m_port;
     QByteArray m_buffer;
@@ -584,39 +772,61 @@ private:
     std::atomic<bool> m_held{false};
 };
 
-// A statement whose answer never comes (a link that dies without closing)
-// ends after the statement timeout as a failure, so the caller's error path
-// runs (the clock's message and the end of the program) instead of the
-// window freezing until TCP gives up. Without the timeout the driver waits
-// for ever and the test's time limit ends it.
-TEST(OdbcFreeTds, StatementOnADeadLinkEndsAfterItsTimeout)
+// Work whose answer never comes (a link that dies without closing) ends
+// after the statement timeout as a failure, so the caller's error path runs
+// (the clock's message, "not saved") instead of the window freezing until
+// TCP gives up. Without the limit the driver waits for ever and the test's
+// time limit ends it. A commit is limited too: FreeTDS takes
+// SQL_ATTR_CONNECTION_TIMEOUT for the login alone and is given the limit in
+// the connection string.
+TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
 {
     REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
-    SilentServer server("WAITFOR");
-    knit::db::OdbcOptions options;
-    options.statementTimeoutSeconds = 1;
-    std::shared_ptr<DbConnection> connection;
-    try {
-        connection = knit::db::openOdbc(
-            knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), QStringLiteral("127.0.0.1,%1").arg(server.port()),
-                                                QStringLiteral("KNIT"), QStringLiteral("floor"), QStringLiteral("pw")),
-            options);
-    } catch (const DbError& e) {
-        FAIL() << "the fake server's login was refused: " << e.message().toStdString();
+    using Work = std::function<bool(DbConnection&, QString*)>;
+    struct Case {
+        const char* name;
+        QByteArray silentText;
+        quint16 silentRequest; // 7: commit
+        Work work;
+    };
+    const Case cases[] = {
+        {"statement", "WAITFOR", 0,
+         [](DbConnection& c, QString* error) {
+             ResultSet result;
+             return c.query(QStringLiteral(" SELECT GETDATE() WAITFOR "), result, error);
+         }},
+        {"commit", "never held", 7,
+         [](DbConnection& c, QString* error) {
+             return c.begin(error) && c.execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 1"), error)
+                 && c.commit(error);
+         }},
+    };
+    for (const Case& c : cases) {
+        SilentServer server(c.silentText, c.silentRequest);
+        knit::db::OdbcOptions options;
+        options.statementTimeoutSeconds = 1;
+        std::shared_ptr<DbConnection> connection;
+        try {
+            connection = knit::db::openOdbc(
+                knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"),
+                                                    QStringLiteral("127.0.0.1,%1").arg(server.port()), QStringLiteral("KNIT"),
+                                                    QStringLiteral("floor"), QStringLiteral("pw"), options),
+                options);
+        } catch (const DbError& e) {
+            FAIL() << "the fake server's login was refused: " << e.message().toStdString();
+        }
+        QString error;
+        bool done = true;
+        try {
+            done = c.work(*connection, &error);
+        } catch (const DbError& e) {
+            done = false; // the driver gave the link up: a lost connection
+            error = e.message();
+        }
+        EXPECT_FALSE(done) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_TRUE(server.heldTheStatement()) << c.name;
     }
-    ResultSet result;
-    QString error;
-    bool failed = false;
-    try {
-        failed = !connection->query(QStringLiteral(" SELECT GETDATE() WAITFOR "), result, &error);
-    } catch (const DbError& e) {
-        failed = true; // the driver gave the link up: a lost connection
-        error = e.message();
-    }
-    EXPECT_TRUE(failed);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(server.heldTheStatement());
 }
 
 } // namespace
-

@@ -45,6 +45,41 @@ DeviceSettings DeviceSettings::load()
     return loadFile(QDir(systemDirectory()).filePath(fileName()));
 }
 
+static bool parseBool(const QString& value)
+{
+    const QString v = value.trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1");
+}
+
+// The [database] section. A value that cannot be read keeps the default,
+// with a line on standard error, so a typing slip never stops the terminal.
+static void readDatabase(const IniFile& ini, db::OdbcOptions& o)
+{
+    const QString section = QStringLiteral("database");
+    const QString timeout = ini.value(section, QStringLiteral("statement_timeout"));
+    if (!timeout.isEmpty()) {
+        bool ok = false;
+        const int seconds = timeout.toInt(&ok);
+        if (ok && seconds >= 0 && seconds <= DeviceSettings::MaxStatementTimeoutSeconds)
+            o.statementTimeoutSeconds = seconds;
+        else
+            qWarning("knitfloor.ini: statement_timeout \"%s\" is no number of seconds from 0 to %d, using %d",
+                     qPrintable(timeout), DeviceSettings::MaxStatementTimeoutSeconds, o.statementTimeoutSeconds);
+    }
+
+    const QString encrypt = ini.value(section, QStringLiteral("encrypt"));
+    const QString e = encrypt.trimmed().toLower();
+    if (e == QLatin1String("mandatory"))
+        o.encryption = db::Encryption::Mandatory;
+    else if (e == QLatin1String("strict"))
+        o.encryption = db::Encryption::Strict;
+    else if (!e.isEmpty() && e != QLatin1String("optional"))
+        qWarning("knitfloor.ini: encrypt \"%s\" is none of optional, mandatory, strict; using optional",
+                 qPrintable(encrypt));
+
+    o.trustServerCertificate = parseBool(ini.value(section, QStringLiteral("trust_server_certificate")));
+}
+
 static LabelOutput parseOutput(const QString& value, bool* known)
 {
     const QString v = value.trimmed().toLower();
@@ -84,23 +119,12 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
     if (!folder.isEmpty())
         s.labelFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(folder)));
 
-    const QString hidePointer = ini.value(QStringLiteral("screen"), QStringLiteral("hide_pointer")).toLower();
-    s.hidePointer = hidePointer == QLatin1String("true") || hidePointer == QLatin1String("yes")
-        || hidePointer == QLatin1String("1");
+    s.hidePointer = parseBool(ini.value(QStringLiteral("screen"), QStringLiteral("hide_pointer")));
     const QString journal = ini.value(QStringLiteral("journal"), QStringLiteral("folder"));
     if (!journal.isEmpty())
         s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(journal)));
 
-    const QString timeout = ini.value(QStringLiteral("database"), QStringLiteral("statement_timeout"));
-    if (!timeout.isEmpty()) {
-        bool ok = false;
-        const int seconds = timeout.toInt(&ok);
-        if (ok && seconds >= 0 && seconds <= MaxStatementTimeoutSeconds)
-            s.statementTimeoutSeconds = seconds;
-        else
-            qWarning("knitfloor.ini: statement_timeout \"%s\" is no number of seconds from 0 to %d, using %d",
-                     qPrintable(timeout), MaxStatementTimeoutSeconds, s.statementTimeoutSeconds);
-    }
+    readDatabase(ini, s.database);
     return s;
 }
 

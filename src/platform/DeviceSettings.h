@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/OdbcOptions.h"
+
 #include <QString>
 
 namespace knit {
@@ -25,7 +27,9 @@ enum class LabelOutput {
 //   [journal]
 //   folder=                  ; where the journal of changes goes; relative to the ini file's folder
 //   [database]
-//   statement_timeout=30     ; seconds a statement may take (SQL Server); 0: no limit
+//   statement_timeout=30     ; seconds a statement, commit or rollback may take (SQL Server); 0: no limit
+//   encrypt=optional         ; optional | mandatory | strict: encryption of the link to SQL Server
+//   trust_server_certificate=false ; true: accept a certificate no trusted authority signed
 //
 // Values are read literally (IniFile): backslashes and commas are part of
 // them, so "\\srv01\Zebra ZT410" and "C:\knitfloor\labels" work as written.
@@ -38,12 +42,12 @@ struct DeviceSettings {
     QString labelFolder = defaultLabelFolder();
     bool hidePointer = false;
     QString journalFolder = defaultJournalFolder();
-    // How long one statement may run on SQL Server before it fails, so a link
-    // that dies without closing ends in the error path instead of a frozen
-    // screen.
-    int statementTimeoutSeconds = DefaultStatementTimeoutSeconds;
+    // How SQL Server is reached ([database]): how long one statement, begin,
+    // commit or rollback may take before it fails, so a link that dies
+    // without closing ends in the error path instead of a frozen screen; how
+    // the link is encrypted.
+    db::OdbcOptions database;
 
-    static constexpr int DefaultStatementTimeoutSeconds = 30;
     static constexpr int MaxStatementTimeoutSeconds = 3600;
 
     static QString defaultScalePort();

@@ -67,12 +67,16 @@ class RollNumberQueryFailed : public std::runtime_error {
 public:
     RollNumberQueryFailed() : std::runtime_error("a roll number statement failed") {}
     RollNumberQueryFailed(const QString& reason, bool deadlockVictim)
-        : std::runtime_error(reason.toStdString()), m_deadlockVictim(deadlockVictim)
+        : std::runtime_error(reason.toStdString()), m_lockRefused(true), m_deadlockVictim(deadlockVictim)
     {
     }
+    // The lock was answered but not granted: what() says why. Otherwise a
+    // statement failed and its reason is in the RecordAccess's lastError().
+    bool lockRefused() const { return m_lockRefused; }
     bool deadlockVictim() const { return m_deadlockVictim; }
 
 private:
+    bool m_lockRefused = false;
     bool m_deadlockVictim = false;
 };
 

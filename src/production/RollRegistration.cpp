@@ -117,16 +117,24 @@ std::optional<QString> RollRegistration::storeRoll(RollRow row, const QString& p
             TransactionGuard transaction(m_db);
             try {
                 row.rollNumber = settleRollNumber(m_db, row.machineCode, row.jobDate, prefix, row.rollNumber);
-            } catch (const RollNumberQueryFailed&) {
-                // The store could not be read or locked (link gone, lock
-                // held too long): trying again would only keep the operator
-                // waiting.
-                reason = m_db.lastError();
+            } catch (const RollNumberQueryFailed& e) {
+                reason = e.lockRefused() ? QString::fromUtf8(e.what()) : m_db.lastError();
+                // A deadlock victim (a failed statement, or the lock's own
+                // answer -3): the server rolled the whole save back and the
+                // other session has gone on, so the save is tried again as a
+                // whole, its number settled afresh.
+                if (e.deadlockVictim() || m_db.lastFailureWasDeadlock())
+                    continue; // rolled back by the guard
+                // Otherwise the store could not be read or locked (link
+                // gone, lock held too long): trying again would only keep
+                // the operator waiting.
                 break; // rolled back by the guard
             }
             if (!m_db.Execute(rollInsertStatement(row))) {
                 // A number taken in between (a server that lets two reads of
-                // the same rows through) is settled afresh on the next try.
+                // the same rows through) is settled afresh on the next try,
+                // as is a save whose insert the server chose as a deadlock
+                // victim.
                 reason = m_db.lastError();
                 continue;
             }

@@ -45,9 +45,8 @@ bool ConnectionHost::OpenConnection()
     if (driver.isEmpty())
         throw db::DbError(QStringLiteral("No SQL Server ODBC driver is installed (tried: %1).")
                               .arg(db::sqlServerDriverPreference().join(QStringLiteral(", "))));
-    db::OdbcOptions options;
-    options.statementTimeoutSeconds = m_statementTimeoutSeconds;
-    m_connection = db::openOdbc(db::sqlServerConnectionString(driver, m_server, m_database, m_userId, m_password), options);
+    m_connection = db::openOdbc(
+        db::sqlServerConnectionString(driver, m_server, m_database, m_userId, m_password, m_odbcOptions), m_odbcOptions);
     return true;
 }
 

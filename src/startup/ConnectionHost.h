@@ -26,8 +26,9 @@ public:
     void setPassword(const QString& v) { m_password = v; }
     void setDatabase(const QString& v) { m_database = v; }
     void setBaseDir(const QString& v) { m_baseDir = v; }
-    // Seconds a statement may run on SQL Server (knitfloor.ini); 0: no limit.
-    void setStatementTimeout(int seconds) { m_statementTimeoutSeconds = seconds; }
+    // How SQL Server is reached (knitfloor.ini's [database]): the time limit
+    // of statements and transactions, the link's encryption.
+    void setOdbcOptions(const db::OdbcOptions& options) { m_odbcOptions = options; }
     const QString& server() const { return m_server; }
     const QString& database() const { return m_database; }
 
@@ -41,7 +42,7 @@ public:
 private:
     std::shared_ptr<const Clock> m_clock;
     QString m_server, m_userId, m_password, m_database, m_baseDir;
-    int m_statementTimeoutSeconds = db::OdbcOptions{}.statementTimeoutSeconds;
+    db::OdbcOptions m_odbcOptions;
     std::shared_ptr<db::DbConnection> m_connection;
 };
 

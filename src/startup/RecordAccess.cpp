@@ -28,7 +28,7 @@ bool RecordAccess::OpenRecordset(const QString& sql, int, int)
     db::ResultSet result;
     QString error;
     if (!connection().query(sql, result, &error)) {
-        m_lastError = error;
+        noteFailure(error);
         return false;
     }
     m_result = std::move(result);
@@ -41,7 +41,7 @@ bool RecordAccess::OpenRecordset(const Statement& statement, int cursorType, int
 {
     if (!statement.isValid()) {
         CloseRecordset();
-        m_lastError = statement.invalidReason();
+        noteFailure(statement.invalidReason(), false);
         return false;
     }
     return OpenRecordset(statement.sql(), cursorType, lockType);
@@ -95,7 +95,7 @@ bool RecordAccess::Execute(const QString& sql)
     m_recordsAffected = 0;
     QString error;
     if (!connection().execute(sql, &error)) {
-        m_lastError = error;
+        noteFailure(error);
         return false;
     }
     m_recordsAffected = connection().changedRows();
@@ -106,15 +106,26 @@ bool RecordAccess::Execute(const Statement& statement)
 {
     if (!statement.isValid()) {
         m_recordsAffected = 0;
-        m_lastError = statement.invalidReason();
+        noteFailure(statement.invalidReason(), false);
         return false;
     }
     return Execute(statement.sql());
 }
 
-void RecordAccess::fail(const QString& error)
+void RecordAccess::noteFailure(const QString& error)
+{
+    noteFailure(error, m_connection && m_connection->lastFailureWasDeadlock());
+}
+
+void RecordAccess::noteFailure(const QString& error, bool deadlock)
 {
     m_lastError = error;
+    m_lastFailureWasDeadlock = deadlock;
+}
+
+void RecordAccess::fail(const QString& error, bool deadlock)
+{
+    noteFailure(error, deadlock);
     throw DataAccessError(error);
 }
 
@@ -122,7 +133,7 @@ void RecordAccess::BeginTrans()
 {
     QString error;
     if (!connection().begin(&error))
-        fail(error);
+        fail(error, connection().lastFailureWasDeadlock());
     m_inTransaction = true;
 }
 
@@ -133,10 +144,11 @@ void RecordAccess::CommitTrans()
     m_inTransaction = false;
     QString error;
     if (!connection().commit(&error)) {
+        const bool deadlock = connection().lastFailureWasDeadlock();
         // A commit that fails must not leave the transaction open.
         QString ignored;
         connection().rollback(&ignored);
-        fail(error);
+        fail(error, deadlock);
     }
 }
 
@@ -147,7 +159,7 @@ void RecordAccess::RollbackTrans()
     m_inTransaction = false;
     QString error;
     if (!connection().rollback(&error))
-        fail(error);
+        fail(error, connection().lastFailureWasDeadlock());
 }
 
 } // namespace knit

@@ -69,11 +69,19 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
     const QString& lastError() const { return m_lastError; }
+    // Whether the failure in lastError() was the server choosing this session
+    // as a deadlock victim: the server has rolled the transaction back, and
+    // the change is worth trying again as a whole in a new transaction.
+    bool lastFailureWasDeadlock() const { return m_lastFailureWasDeadlock; }
     int columnCount() const { return static_cast<int>(m_result.columns.size()); }
 
 private:
     db::DbConnection& connection();
-    [[noreturn]] void fail(const QString& error);
+    // Keeps a failure's text and whether it was a deadlock victim's (by
+    // default as the connection's last call tells).
+    void noteFailure(const QString& error);
+    void noteFailure(const QString& error, bool deadlock);
+    [[noreturn]] void fail(const QString& error, bool deadlock);
 
     std::shared_ptr<db::DbConnection> m_connection;
     db::ResultSet m_result;
@@ -82,6 +90,7 @@ private:
     bool m_inTransaction = false;
     qint64 m_recordsAffected = 0;
     QString m_lastError;
+    bool m_lastFailureWasDeadlock = false;
 };
 
 } // namespace knit

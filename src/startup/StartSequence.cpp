@@ -74,7 +74,7 @@ std::unique_ptr<ConnectionHost> sbProgram_Init(MessageService& messages)
         host->setServer(fnConfigItem(ConfigItem::Server));
         // An embedded store's file is named relative to the settings file.
         host->setBaseDir(QFileInfo(settingsFilePath()).absolutePath());
-        host->setStatementTimeout(DeviceSettings::load().statementTimeoutSeconds);
+        host->setOdbcOptions(DeviceSettings::load().database);
         // Only an error counts as a failure; the flag is not examined.
         (void)host->OpenConnection();
         return host;

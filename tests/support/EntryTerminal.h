@@ -102,7 +102,7 @@ protected:
         ASSERT_TRUE(store.build(fixtureMill() + extraSeed(), &error)) << error.toStdString();
         storePath = store.path;
         clock = store.clock;
-        connection = std::make_shared<FailingConnection>(store.connection);
+        connection = std::make_shared<FailingConnection>(backend());
         other.SetConnection(store.openAnother());
 
         frm = std::make_unique<knit::FrmFac>(connection, messages, ticks);
@@ -120,6 +120,9 @@ protected:
 
     // More rows for the mill, for a test fixture that needs them.
     virtual QString extraSeed() const { return QString(); }
+    // The window's database, once the store is built: the store itself, or
+    // for a fixture that needs it, the store reached another way.
+    virtual std::shared_ptr<knit::db::DbConnection> backend() { return store.connection; }
 
     virtual void attachDevices()
     {

@@ -44,6 +44,7 @@ public:
         return m_inner->commit(error);
     }
     bool rollback(QString* error) override { return m_inner->rollback(error); }
+    bool lastFailureWasDeadlock() const override { return m_inner->lastFailureWasDeadlock(); }
     QString description() const override { return m_inner->description(); }
 
     int queries = 0;               // queries asked, failed ones included

@@ -44,16 +44,27 @@ public:
 
     virtual bool query(const QString& sql, ResultSet& out, QString* error) = 0;
     virtual bool execute(const QString& sql, QString* error) = 0;
-    // Rows inserted, updated or deleted by the statements of the last
-    // successful execute(), not counting changes made by triggers; 0 after a
-    // failed one. A change that matched no row is told apart by this.
+    // Rows inserted, updated or deleted by the statement of the last
+    // successful execute(), not counting changes made by triggers, whatever
+    // the session's NOCOUNT setting; 0 after a failed one. A change that
+    // matched no row is told apart by this.
     virtual qint64 changedRows() const = 0;
 
     // Refused (false, nestedTransactionRefused()) while a transaction is open.
     virtual bool begin(QString* error) = 0;
     // Without an open transaction commit and rollback succeed and change nothing.
+    // Whatever the server answers (short of a lost link, which throws
+    // DbError), both leave the connection with no transaction, so the next
+    // begin works: a failed commit is rolled back before it returns, and a
+    // rollback of a transaction the server had already ended succeeds.
     virtual bool commit(QString* error) = 0;
     virtual bool rollback(QString* error) = 0;
+
+    // Whether the last call failed because the server chose this session as
+    // a deadlock victim: the server has rolled back the whole transaction,
+    // and the change may go through when it is tried again as a whole.
+    // False after a call that succeeded, and on backends without deadlocks.
+    virtual bool lastFailureWasDeadlock() const { return false; }
 
     // What the connection reaches, for status displays (never a password).
     virtual QString description() const = 0;

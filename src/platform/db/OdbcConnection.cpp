@@ -20,11 +20,29 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 namespace {
 
 const QString FreeTdsDriver = QStringLiteral("FreeTDS");
+const QString Driver18 = QStringLiteral("ODBC Driver 18 for SQL Server");
+const QString Driver17 = QStringLiteral("ODBC Driver 17 for SQL Server");
 // TDS 7.4 is what SQL Server 2012 and later speak; older servers answer
 // with their own version and the driver follows.
 const QString FreeTdsProtocol = QStringLiteral("7.4");
 const QString SqlServerPort = QStringLiteral("1433");
 const QString PasswordMask = QStringLiteral("****");
+
+// The change's own row count, asked for in the change's batch right after it
+// (SQL Server only). The counts a driver reports cannot tell whether a change
+// matched: after SET NOCOUNT ON, which the shift list's statement sends and
+// which lasts for the session on SQL Server, the server sends no count at all
+// and every change would read 0; a trigger's statements report their own
+// counts ahead of the statement's, which FreeTDS keeps in place of the
+// statement's and a sum would add to it. @@ROWCOUNT right after the statement
+// is the statement's own count, whatever NOCOUNT says and whatever its
+// triggers did, and costs no extra round trip.
+const QString OwnRowCount = QStringLiteral("\r\nSELECT @@ROWCOUNT");
+// Opens a transaction for a driver to end, see OdbcConnection::settleDriver.
+const QString BeginTransaction = QStringLiteral("BEGIN TRANSACTION");
+// SQL Server's number for "chosen as the deadlock victim"; SQLSTATE 40001 is
+// the same for ODBC ("serialization failure").
+constexpr SQLINTEGER DeadlockVictim = 1205;
 
 std::vector<SQLWCHAR> wide(const QString& text)
 {
@@ -68,6 +86,7 @@ private:
 struct Diagnostics {
     QStringList messages;
     bool linkLost = false; // SQLSTATE class 08: the connection itself failed
+    bool deadlock = false; // the server chose this session as a deadlock victim
 
     QString text() const { return messages.join(QLatin1Char('\n')); }
 };
@@ -94,6 +113,8 @@ Diagnostics diagnostics(const Handle& handle, SQLRETURN rc)
             result.messages.append(text);
         if (state[0] == u'0' && state[1] == u'8')
             result.linkLost = true;
+        if (native == DeadlockVictim || fromWide(state, 5) == QLatin1String("40001"))
+            result.deadlock = true;
     }
     if (result.messages.isEmpty())
         result.messages.append(QStringLiteral("The ODBC call failed (return code %1).").arg(rc));
@@ -129,24 +150,34 @@ public:
     bool begin(QString* error) override;
     bool commit(QString* error) override;
     bool rollback(QString* error) override;
+    bool lastFailureWasDeadlock() const override { return m_lastFailureWasDeadlock; }
     QString description() const override { return m_description; }
 
 private:
     // Runs the statement; false with *error set when the driver refuses it.
     bool run(Handle& statement, const QString& sql, QString* error);
+    // Steps through every result of the batch, so that the whole batch has
+    // run and an error in any part of it counts, and reads the first result
+    // that has columns into out (with `last`, the last one).
+    bool readResults(Handle& statement, bool last, ResultSet& out, QString* error);
     // Reads the current result set into memory.
     bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
     // Steps past every remaining result so that the whole batch has run;
-    // adds the row counts of the results it passes to *changed, if given.
-    bool drainResults(Handle& statement, QString* error, qint64* changed = nullptr);
+    // adds the row counts of the results it passes to *changed.
+    bool drainResults(Handle& statement, QString* error, qint64* changed);
     // Sets *error from the handle's diagnostics; a lost link throws DbError.
     bool failed(const Handle& handle, SQLRETURN rc, QString* error);
     bool endTransaction(SQLSMALLINT completion, QString* error);
+    bool setAutocommit(bool on, QString* error);
+    bool autocommitIsOn() const;
+    bool settleDriver();
 
     std::unique_ptr<Handle> m_env;
     std::unique_ptr<Handle> m_dbc;
     bool m_connected = false;
     bool m_inTransaction = false;
+    bool m_countsByRowcount = false; // SQL Server: see OwnRowCount
+    bool m_lastFailureWasDeadlock = false; // of the last call
     qint64 m_changedRows = 0; // of the last execute()
     QString m_description;
     OdbcOptions m_options;
@@ -157,6 +188,8 @@ OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions opti
     QStringList secrets;
     QStringList shown;
     for (const auto& [key, value] : parseOdbcAttributes(connectionString)) {
+        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+            m_countsByRowcount = isSqlServerDriver(value);
         if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
             || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
             if (!value.isEmpty())
@@ -176,7 +209,9 @@ OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions opti
     // A server that does not answer must not hold the terminal for long.
     SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
     // Requests other than statements (commit, rollback) wait no longer than
-    // a statement; drivers without the attribute keep their own behaviour.
+    // a statement; drivers without the attribute keep their own behaviour
+    // (FreeTDS takes it for the login alone: it is given the limit in the
+    // connection string, see sqlServerConnectionString).
     SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_CONNECTION_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
 
@@ -205,6 +240,7 @@ bool OdbcConnection::failed(const Handle& handle, SQLRETURN rc, QString* error)
     const Diagnostics d = diagnostics(handle, rc);
     if (d.linkLost)
         throw DbError(d.text());
+    m_lastFailureWasDeadlock = d.deadlock;
     setError(error, d.text());
     return false;
 }
@@ -227,22 +263,28 @@ bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
 
 bool OdbcConnection::query(const QString& sql, ResultSet& out, QString* error)
 {
+    m_lastFailureWasDeadlock = false;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    if (!run(statement, sql, error))
-        return false;
     // The first result that has columns is the answer. Results before it
     // (row counts of statements ahead of the SELECT in the same batch) are
     // stepped over; results after it still run, and their errors count.
+    return run(statement, sql, error) && readResults(statement, false, out, error);
+}
+
+bool OdbcConnection::readResults(Handle& statement, bool last, ResultSet& out, QString* error)
+{
     ResultSet result;
+    bool read = false;
     for (;;) {
         SQLSMALLINT columns = 0;
         const SQLRETURN rc = SQLNumResultCols(statement.get(), &columns);
         if (!SQL_SUCCEEDED(rc))
             return failed(statement, rc, error);
-        if (columns > 0) {
-            if (!readResult(statement, columns, result, error) || !drainResults(statement, error))
+        if (columns > 0 && (last || !read)) {
+            result = {};
+            if (!readResult(statement, columns, result, error))
                 return false;
-            break;
+            read = true;
         }
         const SQLRETURN more = SQLMoreResults(statement.get());
         if (more == SQL_NO_DATA)
@@ -316,7 +358,7 @@ namespace {
 void addRowCount(Handle& statement, qint64* changed)
 {
     SQLLEN count = -1;
-    if (changed && SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
+    if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
         *changed += count;
 }
 
@@ -337,7 +379,17 @@ bool OdbcConnection::drainResults(Handle& statement, QString* error, qint64* cha
 bool OdbcConnection::execute(const QString& sql, QString* error)
 {
     m_changedRows = 0;
+    m_lastFailureWasDeadlock = false;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    if (m_countsByRowcount) {
+        ResultSet own;
+        if (!run(statement, sql + OwnRowCount, error) || !readResults(statement, true, own, error))
+            return false;
+        m_changedRows = own.rows.empty() ? 0 : own.rows.front().value(0).toLongLong();
+        return true;
+    }
+    // Other drivers (the SQLite3 driver of the tests) have no @@ROWCOUNT;
+    // there a batch's counts are the statements' own, summed.
     if (!run(statement, sql, error))
         return false;
     qint64 changed = 0;
@@ -348,36 +400,102 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
     return true;
 }
 
+bool OdbcConnection::setAutocommit(bool on, QString* error)
+{
+    const SQLRETURN rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT,
+                                            reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                            SQL_IS_UINTEGER);
+    return SQL_SUCCEEDED(rc) || failed(*m_dbc, rc, error);
+}
+
+bool OdbcConnection::autocommitIsOn() const
+{
+    SQLULEN value = SQL_AUTOCOMMIT_ON;
+    SQLGetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT, &value, SQL_IS_UINTEGER, nullptr);
+    return value == SQL_AUTOCOMMIT_ON;
+}
+
 bool OdbcConnection::begin(QString* error)
 {
+    m_lastFailureWasDeadlock = false;
     if (m_inTransaction) {
         setError(error, nestedTransactionRefused());
         return false;
     }
-    const SQLRETURN rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT,
-                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER);
-    if (!SQL_SUCCEEDED(rc))
-        return failed(*m_dbc, rc, error);
+    // A driver still in manual-commit mode would take the switch below as
+    // done already and begin nothing: every change would then be a
+    // transaction of its own, committed as it runs.
+    if (!autocommitIsOn() && !settleDriver()) {
+        setError(error, QStringLiteral("The ODBC driver could not be brought back to autocommit mode, so no "
+                                       "transaction can be begun on this connection."));
+        return false;
+    }
+    if (!setAutocommit(false, error))
+        return false;
     m_inTransaction = true;
     return true;
 }
 
 bool OdbcConnection::endTransaction(SQLSMALLINT completion, QString* error)
 {
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), completion);
-    if (!SQL_SUCCEEDED(rc))
-        return failed(*m_dbc, rc, error); // still open: the caller rolls back
+    m_lastFailureWasDeadlock = false;
+    // Whatever the server answers, this transaction is over: a later begin
+    // must not be refused because of it.
     m_inTransaction = false;
-    rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                            SQL_IS_UINTEGER);
-    if (!SQL_SUCCEEDED(rc))
-        return failed(*m_dbc, rc, error);
-    return true;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), completion);
+    const bool ended = SQL_SUCCEEDED(rc);
+    if (ended) {
+        rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                                SQL_IS_UINTEGER);
+        if (SQL_SUCCEEDED(rc) && autocommitIsOn())
+            return true;
+    }
+    const Diagnostics refused = diagnostics(*m_dbc, rc);
+    if (refused.linkLost)
+        throw DbError(refused.text());
+    // Most often the server had ended the transaction by itself (a deadlock
+    // victim, an error in a trigger, XACT_ABORT): it answers a rollback with
+    // 3903 and a commit with 3902. A rollback has then done its work once
+    // the connection is settled; a commit that the server did not take has
+    // not, and nothing of the change is stored.
+    const bool settled = settleDriver();
+    if (settled && (ended || completion == SQL_ROLLBACK))
+        return true;
+    m_lastFailureWasDeadlock = refused.deadlock;
+    setError(error, refused.text());
+    return false;
+}
+
+bool OdbcConnection::settleDriver()
+{
+    // The drivers keep their own idea of the transaction, which a server
+    // that ended it by itself leaves wrong: FreeTDS switches autocommit back
+    // on by rolling back, and when the server refuses that rollback it stays
+    // in manual-commit mode, where its next begin begins nothing; the SQLite
+    // driver goes on thinking a transaction is open. So a transaction is
+    // opened for the driver to end: whatever was still open is rolled back
+    // with it (a BEGIN inside an open transaction may be refused; the
+    // rollback ends the open one all the same).
+    {
+        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+        QString ignored;
+        run(statement, BeginTransaction, &ignored);
+    }
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
+    if (!SQL_SUCCEEDED(rc)) {
+        const Diagnostics d = diagnostics(*m_dbc, rc);
+        if (d.linkLost)
+            throw DbError(d.text());
+    }
+    QString ignored;
+    setAutocommit(true, &ignored);
+    return autocommitIsOn();
 }
 
 bool OdbcConnection::commit(QString* error)
 {
-    // Without an open transaction every change is already committed.
+    // Without an open transaction every change is already committed. A
+    // commit that fails is rolled back before it returns.
     return !m_inTransaction || endTransaction(SQL_COMMIT, error);
 }
 
@@ -401,8 +519,7 @@ void checkFreeTdsValue(const QString& value, const QString& what)
 
 QStringList sqlServerDriverPreference()
 {
-    return {QStringLiteral("ODBC Driver 18 for SQL Server"), QStringLiteral("ODBC Driver 17 for SQL Server"),
-            FreeTdsDriver, QStringLiteral("SQL Server")};
+    return {Driver18, Driver17, FreeTdsDriver, QStringLiteral("SQL Server")};
 }
 
 QStringList installedOdbcDrivers()
@@ -425,6 +542,11 @@ QStringList installedOdbcDrivers()
     return drivers;
 }
 
+bool isSqlServerDriver(const QString& driver)
+{
+    return sqlServerDriverPreference().contains(driver, Qt::CaseInsensitive);
+}
+
 QString chooseSqlServerDriver(const QStringList& installed)
 {
     for (const QString& d : sqlServerDriverPreference())
@@ -444,8 +566,50 @@ FreeTdsAddress freeTdsAddress(const QString& serverSetting)
     return {serverSetting, SqlServerPort};
 }
 
+namespace {
+
+// The encryption level as each driver names it ("" : the driver has none).
+// FreeTDS's "Encryption": "request" encrypts the login wherever the server
+// can, so that the password never travels merely scrambled to such a server,
+// and a server that offers none (an old one, the tests' stand-in) is still
+// reached; "strict" is FreeTDS 1.5's, and 1.3 refuses to connect rather than
+// run with less than was asked for. The Microsoft drivers' "Encrypt": Driver
+// 18 encrypts and checks the certificate unless told otherwise, which an
+// on-premises server with a self-signed certificate fails, so Optional is
+// given to connect as the older drivers did; Driver 17 knows only yes and
+// no, and nothing as strict as Driver 18's.
+struct EncryptionNames {
+    QString freeTds, driver18, driver17;
+};
+
+EncryptionNames encryptionNames(Encryption e)
+{
+    switch (e) {
+    case Encryption::Mandatory:
+        return {QStringLiteral("require"), QStringLiteral("Mandatory"), QStringLiteral("Yes")};
+    case Encryption::Strict:
+        return {QStringLiteral("strict"), QStringLiteral("Strict"), QString()};
+    case Encryption::Optional:
+        break;
+    }
+    return {QStringLiteral("request"), QStringLiteral("Optional"), QStringLiteral("No")};
+}
+
+QString microsoftEncrypt(const QString& driver, Encryption e)
+{
+    const EncryptionNames names = encryptionNames(e);
+    const QString name = driver == Driver18 ? names.driver18 : names.driver17;
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("encrypt=strict in knitfloor.ini needs \"%1\"; \"%2\" cannot encrypt so. "
+                                     "Install \"%1\" or set encrypt=mandatory.")
+                          .arg(Driver18, driver));
+    return name;
+}
+
+} // namespace
+
 QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
-                                  const QString& user, const QString& password)
+                                  const QString& user, const QString& password, const OdbcOptions& options)
 {
     // DRIVER comes first: the driver manager goes by whichever of DRIVER and
     // DSN it meets first.
@@ -460,9 +624,20 @@ QString sqlServerConnectionString(const QString& driver, const QString& server, 
         if (!address.port.isEmpty())
             parts << QStringLiteral("Port=") + odbcBraced(address.port);
         parts << QStringLiteral("TDS_Version=") + odbcBraced(FreeTdsProtocol)
-              << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"));
+              << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"))
+              << QStringLiteral("Encryption=") + odbcBraced(encryptionNames(options.encryption).freeTds);
+        // FreeTDS takes SQL_ATTR_CONNECTION_TIMEOUT for the login alone; its
+        // "Timeout" limits every request, begin, commit and rollback included,
+        // so a commit on a link gone silent fails within the limit. (It reads
+        // no value for "no limit", so none is given then.)
+        if (options.statementTimeoutSeconds > 0)
+            parts << QStringLiteral("Timeout=") + odbcBraced(QString::number(options.statementTimeoutSeconds));
     } else {
         parts << QStringLiteral("SERVER=") + odbcBraced(server);
+        if (driver == Driver18 || driver == Driver17)
+            parts << QStringLiteral("Encrypt=") + odbcBraced(microsoftEncrypt(driver, options.encryption))
+                  << QStringLiteral("TrustServerCertificate=")
+                         + odbcBraced(options.trustServerCertificate ? QStringLiteral("Yes") : QStringLiteral("No"));
     }
     parts << QStringLiteral("DATABASE=") + odbcBraced(database) << QStringLiteral("UID=") + odbcBraced(user)
           << QStringLiteral("PWD=") + odbcBraced(password);

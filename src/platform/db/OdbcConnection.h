@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbConnection.h"
+#include "OdbcOptions.h"
 
 #include <memory>
 
@@ -12,17 +13,15 @@ QStringList sqlServerDriverPreference();
 QStringList installedOdbcDrivers();
 // The first driver of the preference list that is installed, or "" for none.
 QString chooseSqlServerDriver(const QStringList& installed);
+// Whether the driver reaches SQL Server (one of sqlServerDriverPreference()).
+bool isSqlServerDriver(const QString& driver);
 // A connection string for SQL Server; values are braced so that ';' or '}'
-// inside a password cannot add attributes.
+// inside a password cannot add attributes. The options' encryption and
+// certificate trust go in as each driver names them, and for FreeTDS the
+// statement timeout too (it limits begin, commit and rollback only so).
+// Throws DbError for a value the driver cannot take.
 QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
-                                  const QString& user, const QString& password);
-
-struct OdbcOptions {
-    // Seconds a statement may run before the driver gives up on it (0: no
-    // limit). Statements run on the window thread: without a limit, a link
-    // that dies without closing would freeze the screen until TCP gives up.
-    int statementTimeoutSeconds = 30;
-};
+                                  const QString& user, const QString& password, const OdbcOptions& options = {});
 
 // How the FreeTDS driver is told where a SQL Server is, from the server
 // setting as SQL Server clients write it: "host" is the host on the standard

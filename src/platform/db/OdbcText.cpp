@@ -53,6 +53,17 @@ QString approximateNumberText(const QString& text, bool singlePrecision)
     return realDisplayText(value);
 }
 
+// SQL Server sends CHAR(n) filled up to n with blanks; the embedded store
+// keeps a value as it was written. Without the pad a lot "L1" compares equal
+// to the same lot from the store.
+QString unpadded(const QString& text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == QLatin1Char(' '))
+        --length;
+    return text.left(length);
+}
+
 QString timeText(const QString& text)
 {
     static const QRegularExpression time(QStringLiteral(R"(^\s*(\d{2}):(\d{2})(?::(\d{2})(?:\.\d*)?)?\s*$)"));
@@ -94,6 +105,9 @@ QString odbcDisplayText(int sqlType, const QString& text)
     case SQL_TIME:
     case SqlServerTime:
         return timeText(text);
+    case SQL_CHAR:
+    case SQL_WCHAR:
+        return unpadded(text);
     default:
         return text;
     }

@@ -14,8 +14,10 @@ namespace knit::db {
 // numbers without trailing zeros (".5000" gives "0.5", "12.00" gives "12"),
 // approximate numbers in their shortest form ("0.10000000000000001" gives
 // "0.1"), date-times as "YYYY-MM-DD HH:MM:SS", dates as "YYYY-MM-DD", times
-// as "HH:MM:SS". Text of any other type, and text that does not parse as the
-// type says, is returned unchanged.
+// as "HH:MM:SS", fixed-length text (CHAR(n), NCHAR(n)) without the blanks
+// SQL Server pads it with, as the embedded store holds it. Text of any other
+// type (VARCHAR keeps its trailing blanks), and text that does not parse as
+// the type says, is returned unchanged.
 QString odbcDisplayText(int sqlType, const QString& text);
 
 // One attribute value of a connection string in braces, with '}' doubled,

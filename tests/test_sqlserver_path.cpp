@@ -1,0 +1,313 @@
+// The data access over SQL Server's path: the program's own OdbcConnection
+// through the FreeTDS driver against the SQL Server stand-in, which keeps
+// SQL Server's session rules, beside the embedded store where both backends
+// must come out the same: a change's verdict whatever the session's NOCOUNT
+// and the triggers' counts, a transaction the server ended by itself, the
+// time limit of a commit, the login with each encryption setting, the display
+// form of padded text and of decimals, and a deadlock victim's save tried
+// again as a whole.
+
+#include "platform/db/EmbeddedStore.h"
+#include "platform/db/OdbcConnection.h"
+#include "startup/RecordAccess.h"
+#include "startup/TransactionGuard.h"
+#include "support/EntryTerminal.h"
+#include "support/FixtureStore.h"
+#include "support/standin/SqlServerStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using knit::RecordAccess;
+using knit::TransactionGuard;
+using knit::db::DbConnection;
+using knit::db::DbError;
+using knit::standin::SqlServerStandIn;
+
+namespace {
+
+// Two rolls of machine A01 (the store's triggers keep MK_DAYMAKE_MAIN from
+// them, so every change of a roll fires a trigger that changes rows of its
+// own), and a table with SQL Server's fixed-length and exact types.
+const QString rolls = QStringLiteral(
+    "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) VALUES "
+    "  ('A01-26030201', '2026/03/02', 'M01', 1, 'D', 'L-11', 10), "
+    "  ('A01-26030202', '2026/03/02', 'M01', 1, 'D', 'L-11', 20);");
+const QString seed = rolls + QStringLiteral(
+    "CREATE TABLE T_FORMS (LOT CHAR(8), NLOT NCHAR(6), NOTE VARCHAR(10), D DECIMAL(10,2), M MONEY, N NUMERIC(12,3));"
+    "INSERT INTO T_FORMS VALUES ('L-11', '한글', 'x  ', 12.5, 3.25, 7);");
+
+void requireFreeTds()
+{
+    // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
+    ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
+        << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
+           "install the tdsodbc package (scripts/setup.sh).";
+}
+
+// One store served by the stand-in; the same file is also reachable as the
+// embedded store, so a case can run on both backends.
+class SqlServerPathStandIn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        requireFreeTds();
+        QString error;
+        ASSERT_TRUE(store.build(seed, &error)) << error.toStdString();
+        server.start(store.path, store.clock);
+    }
+
+    // The program's connection string (FreeTDS) for the stand-in, with the
+    // given [database] settings.
+    std::shared_ptr<DbConnection> overFreeTds(knit::db::OdbcOptions options = {})
+    {
+        return knit::db::openOdbc(knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), server.server(),
+                                                                      QStringLiteral("KNIT"), QStringLiteral("floor"),
+                                                                      QStringLiteral("floor"), options),
+                                  options);
+    }
+
+    struct Backend {
+        const char* name;
+        std::function<std::shared_ptr<DbConnection>()> open;
+    };
+    std::vector<Backend> bothBackends()
+    {
+        return {{"embedded store", [this] { return knit::db::openEmbeddedStore(store.path, store.clock); }},
+                {"SQL Server over FreeTDS", [this] { return overFreeTds(); }}};
+    }
+
+    static QString scalar(RecordAccess& db, const QString& sql)
+    {
+        EXPECT_TRUE(db.OpenRecordset(sql)) << sql.toStdString() << ": " << db.lastError().toStdString();
+        const QString value = db.FieldText(0);
+        db.CloseRecordset();
+        return value;
+    }
+
+    storetest::FixtureStore store;
+    SqlServerStandIn server;
+};
+
+// The shift list's statement begins with SET NOCOUNT ON, which lasts for the
+// session on SQL Server: the server then sends no row counts at all. A
+// trigger's statements report their own counts ahead of the statement's.
+// Neither may change a change's verdict: each change reports the rows it
+// matched itself, on both backends, so a correction, deletion or closing of
+// a listed row is done and one that matched nothing is refused.
+TEST_F(SqlServerPathStandIn, ChangeVerdictIsTheStatementsOwnCount)
+{
+    struct Change {
+        const char* name;
+        QString sql;
+        qint64 matched;
+    };
+    const Change changes[] = {
+        {"correction", "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'", 1},
+        {"correction of no row", "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26039999'", 0},
+        {"correction of two", "UPDATE MK_DAYMAKE SET LOT_NO = 'L-12' WHERE MACH_CODE = 'M01'", 2},
+        {"insert", "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+                   "VALUES ('A01-26030203', '2026/03/02', 'M01', 1, 'D', 'L-12', 30)", 1},
+        {"deletion", "DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030202'", 1},
+        {"deletion of no row", "DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030202'", 0},
+    };
+    for (const Backend& backend : bothBackends()) {
+        for (const bool listedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(backend.name) + (listedFirst ? ", after the list" : ", before any list"));
+            QString error;
+            ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE; ") + rolls, &error))
+                << error.toStdString();
+            RecordAccess db;
+            db.SetConnection(backend.open());
+            if (listedFirst)
+                ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SET NOCOUNT ON \r\n SELECT ROLL_NUM FROM MK_DAYMAKE "
+                                                            "WHERE MACH_CODE = 'M01' ORDER BY ROLL_NUM")))
+                    << db.lastError().toStdString();
+            for (const Change& c : changes) {
+                TransactionGuard transaction(db);
+                ASSERT_TRUE(db.Execute(c.sql)) << c.name << ": " << db.lastError().toStdString();
+                EXPECT_EQ(db.RecordsAffected(), c.matched) << c.name;
+                ASSERT_TRUE(transaction.commit()) << c.name << ": " << db.lastError().toStdString();
+            }
+        }
+    }
+}
+
+// A transaction the server ended by itself: a deadlock victim (1205) or an
+// error under XACT_ABORT. The change reports not done, the deadlock is told
+// apart (so a save can be tried again as a whole), nothing of the change is
+// kept, and the next change runs in a transaction of its own without a
+// restart: no "already open" refusal, no driver left in manual-commit mode.
+TEST_F(SqlServerPathStandIn, TransactionTheServerEndedLeavesTheNextChangeWorking)
+{
+    const auto connection = overFreeTds();
+    RecordAccess db;
+    db.SetConnection(connection);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString change;
+        bool deadlock;
+    };
+    const Case cases[] = {
+        {"deadlock victim",
+         [&] { server.failNextAsDeadlock(QStringLiteral("SET WEIGHT = 99")); },
+         "UPDATE MK_DAYMAKE SET WEIGHT = 99 WHERE ROLL_NUM = 'A01-26030201'", true},
+        {"error under XACT_ABORT",
+         [&] { ASSERT_TRUE(db.Execute(QStringLiteral("SET XACT_ABORT ON"))) << db.lastError().toStdString(); },
+         // A roll number stored already: the key refuses it, the server
+         // rolls the whole transaction back.
+         "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+         "VALUES ('A01-26030202', '2026/03/02', 'M01', 1, 'D', 'L-11', 99)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        {
+            TransactionGuard transaction(db);
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 55 WHERE ROLL_NUM = 'A01-26030202'")))
+                << db.lastError().toStdString();
+            EXPECT_FALSE(db.Execute(c.change));
+            EXPECT_EQ(db.lastFailureWasDeadlock(), c.deadlock) << db.lastError().toStdString();
+            EXPECT_TRUE(transaction.rollback()) << db.lastError().toStdString();
+        }
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030202'")),
+                  QStringLiteral("20"));
+
+        // The next change begins, and is a transaction: a rollback undoes it ...
+        {
+            TransactionGuard transaction(db);
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 66 WHERE ROLL_NUM = 'A01-26030201'")))
+                << db.lastError().toStdString();
+            EXPECT_EQ(scalar(db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("1"));
+            EXPECT_TRUE(transaction.rollback()) << db.lastError().toStdString();
+        }
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'")),
+                  QStringLiteral("10"));
+        // ... and a commit stores it.
+        {
+            TransactionGuard transaction(db);
+            ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 11 WHERE ROLL_NUM = 'A01-26030201'")))
+                << db.lastError().toStdString();
+            EXPECT_EQ(db.RecordsAffected(), 1);
+            EXPECT_TRUE(transaction.commit()) << db.lastError().toStdString();
+        }
+        RecordAccess other;
+        other.SetConnection(store.openAnother());
+        EXPECT_EQ(scalar(other, QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'")),
+                  QStringLiteral("11"));
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 10 WHERE ROLL_NUM = 'A01-26030201'")));
+        ASSERT_TRUE(db.Execute(QStringLiteral("SET XACT_ABORT OFF")));
+    }
+}
+
+// A commit on a link gone silent fails within the statement timeout, so the
+// change reports not saved instead of the screen freezing until TCP gives
+// up; without the limit in FreeTDS's connection string it would wait for
+// ever (the test's time limit ends it).
+TEST_F(SqlServerPathStandIn, CommitOnASilentLinkFailsWithinTheTimeout)
+{
+    knit::db::OdbcOptions options;
+    options.statementTimeoutSeconds = 1;
+    RecordAccess db;
+    db.SetConnection(overFreeTds(options));
+    server.ignoreCancels(true);
+    bool committed = true;
+    try {
+        TransactionGuard transaction(db);
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'")))
+            << db.lastError().toStdString();
+        server.silenceNextCommit();
+        committed = transaction.commit();
+    } catch (const DbError&) {
+        committed = false; // the driver gave the link up
+    }
+    EXPECT_FALSE(committed);
+}
+
+// The stand-in offers no encryption, as some servers do: with encrypt
+// optional (FreeTDS asks for it where offered) the login still works; with
+// mandatory it is refused rather than made unencrypted.
+TEST_F(SqlServerPathStandIn, LoginFollowsTheEncryptSetting)
+{
+    knit::db::OdbcOptions options;
+    RecordAccess db;
+    db.SetConnection(overFreeTds(options));
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("2"));
+
+    options.encryption = knit::db::Encryption::Mandatory;
+    EXPECT_THROW(overFreeTds(options), DbError);
+}
+
+// Values read as the program shows and compares them come out the same on
+// both backends: CHAR(n) and NCHAR(n) without SQL Server's pad blanks (a
+// lot compared with the listed one is found), VARCHAR with the blanks it was
+// given, decimals and money without the scale's trailing zeros.
+TEST_F(SqlServerPathStandIn, DisplayFormsMatchTheEmbeddedStore)
+{
+    const QStringList expected = {"L-11", "한글", "x  ", "12.5", "3.25", "7"};
+    for (const Backend& backend : bothBackends()) {
+        SCOPED_TRACE(backend.name);
+        RecordAccess db;
+        db.SetConnection(backend.open());
+        ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT LOT, NLOT, NOTE, D, M, N FROM T_FORMS")))
+            << db.lastError().toStdString();
+        QStringList row;
+        for (int c = 0; c < db.columnCount(); ++c)
+            row << db.FieldText(c);
+        EXPECT_EQ(row, expected);
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM T_FORMS WHERE LOT = '") + row.value(0)
+                                 + QLatin1Char('\'')),
+                  QStringLiteral("1"));
+    }
+}
+
+// The terminal's save over the stand-in: the server chooses the save as a
+// deadlock victim, at the number's read or at the insert. The server has
+// rolled the save back; it is tried again as a whole (its number settled
+// afresh) and stored once, with no "not saved" box.
+class SaveOverStandIn : public entrytest::EntryTerminal {
+protected:
+    std::shared_ptr<DbConnection> backend() override
+    {
+        requireFreeTds();
+        server.start(store.path, store.clock);
+        return knit::db::openOdbc(server.connectionString());
+    }
+
+    SqlServerStandIn server;
+};
+
+TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
+{
+    struct Case {
+        const char* name;
+        QString victimStatement;
+        QString number;
+    };
+    const Case cases[] = {
+        {"number read", "AND JOB_DATE = '", "A01-26030201"},
+        {"insert", "INSERT INTO MK_DAYMAKE", "A01-26030202"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseOrder(1);
+        ASSERT_TRUE(messages.shown().empty());
+        entry().LBLROLL_COUNT->setCaption(QStringLiteral("1480"));
+        entry().LBLWEIGHT->setCaption(QStringLiteral("12.31 kg"));
+        const int before = rollCount();
+        server.failNextAsDeadlock(c.victimStatement);
+
+        entrytest::touch(frm->findChild<QWidget*>(QStringLiteral("BTNSAVE")));
+
+        EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown()[0].text.toStdString());
+        EXPECT_EQ(rollCount(), before + 1);
+        EXPECT_EQ(committedRow(QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'").arg(c.number)),
+                  QStringList{QStringLiteral("12.4")});
+        messages.clear();
+    }
+}
+
+} // namespace
