@@ -83,6 +83,18 @@ public:
     }
     bool connected() const { return m_connected; }
 
+    // Autocommit off and SQLEndTran: the driver's transaction-manager requests.
+    bool setAutocommit(bool on)
+    {
+        return SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                               reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                               SQL_IS_UINTEGER));
+    }
+    bool endTransaction(bool commit)
+    {
+        return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK));
+    }
+
     Outcome run(const QString& sql, int timeoutSeconds = 10)
     {
         Outcome out;
@@ -190,9 +202,10 @@ protected:
         return r.rows.empty() || r.rows[0].isEmpty() ? QStringLiteral("<no row>") : r.rows[0][0];
     }
 
-    std::unique_ptr<RawOdbc> raw()
+    // extra: more connection string attributes, such as ";Timeout=1".
+    std::unique_ptr<RawOdbc> raw(const QString& extra = {})
     {
-        auto connection = std::make_unique<RawOdbc>(server.connectionString());
+        auto connection = std::make_unique<RawOdbc>(server.connectionString() + extra);
         EXPECT_TRUE(connection->connected());
         return connection;
     }
@@ -601,6 +614,45 @@ TEST_F(StandIn, FaultLinkSilentDuringCommit)
     EXPECT_FALSE(o.ok);
     db.reset();
     EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// The same at a transaction-manager commit; FreeTDS's own Timeout bounds the wait.
+TEST_F(StandIn, FaultLinkSilentDuringATransactionManagerCommit)
+{
+    auto db = raw(QStringLiteral(";Timeout=1"));
+    ASSERT_TRUE(db->setAutocommit(false));
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)")).ok);
+    server.silenceNextCommit();
+    EXPECT_FALSE(db->endTransaction(true));
+    db.reset();
+    EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// After the server rolled a transaction back, the driver's rollback gets
+// 3903 and no new transaction begins.
+TEST_F(StandIn, RollbackRequestAfterAServerRollback)
+{
+    auto db = raw();
+    ASSERT_TRUE(db->setAutocommit(false));
+    server.failNextAsDeadlock(QStringLiteral("INSERT INTO T_LOG"));
+    EXPECT_EQ(db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)")).errors, std::vector<int>{1205});
+    EXPECT_FALSE(db->endTransaction(false));
+    const RawOdbc::Outcome o = db->run(QStringLiteral("SELECT @@TRANCOUNT"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("0"));
+}
+
+// Messages longer than a packet (4096 bytes here) travel in several, both ways.
+TEST_F(StandIn, LongBatchesAndResultsSpanPackets)
+{
+    const auto db = open();
+    const QString text = QString(3000, QChar(0xD55C)); // 6000 bytes of UTF-16
+    QString error;
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_KINDS (NV, I) VALUES (N'%1', 8)").arg(text), &error))
+        << error.toStdString();
+    const ResultSet r = query(*db, QStringLiteral("SELECT NV, NV AS AGAIN FROM T_KINDS WHERE I = 8"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0], QStringList({text, text}));
 }
 
 TEST_F(StandIn, FaultLinkDropsOnAMatchingStatement)

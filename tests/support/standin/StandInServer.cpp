@@ -468,7 +468,7 @@ void Session::transactionRequest(const QByteArray& payload)
             if (!commitTransaction(out, &error))
                 fail(50000, error);
         }
-        if (beginNew)
+        if (beginNew && !(status & DoneError))
             beginTransaction(out);
         break;
     case 8: // rollback
@@ -476,7 +476,8 @@ void Session::transactionRequest(const QByteArray& payload)
             fail(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
         else
             rollbackTransaction(out);
-        if (beginNew)
+        // A request that failed begins nothing either.
+        if (beginNew && !(status & DoneError))
             beginTransaction(out);
         break;
     default:
