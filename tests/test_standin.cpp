@@ -42,7 +42,9 @@ const QString seed = QStringLiteral(
     // The text the store's conversion raises for a decimal that does not fit.
     "CREATE TABLE T_OVER (A INTEGER);"
     "CREATE TRIGGER T_OVER_FAIL BEFORE INSERT ON T_OVER BEGIN "
-    "  SELECT RAISE(ABORT, 'Arithmetic overflow error converting numeric to data type varchar.'); END;");
+    "  SELECT RAISE(ABORT, 'Arithmetic overflow error converting numeric to data type varchar.'); END;"
+    "CREATE TABLE T_GUARD (A INTEGER);"
+    "CREATE TRIGGER T_GUARD_FAIL BEFORE INSERT ON T_GUARD BEGIN SELECT RAISE(ABORT, 'guarded'); END;");
 
 
 // One ODBC connection used directly, to see what the driver itself makes of
@@ -388,6 +390,20 @@ TEST_F(StandIn, XactAbortRollsBackAndEndsTheBatch)
                              &error));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// An error inside a trigger aborts the batch and the server rolls the
+// transaction back (3616).
+TEST_F(StandIn, TriggerErrorRollsTheTransactionBack)
+{
+    const auto db = raw();
+    RawOdbc::Outcome o =
+        db->run(QStringLiteral("BEGIN TRAN INSERT INTO T_LOG VALUES (1) INSERT INTO T_GUARD VALUES (1) SELECT 1 AS AFTERWARDS"));
+    EXPECT_EQ(o.errors, std::vector<int>({50000, 3616})) << o.messages.toStdString();
+    EXPECT_TRUE(o.rows.empty());
+    o = db->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_LOG)"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0], QStringList({QStringLiteral("0"), QStringLiteral("0")}));
 }
 
 TEST_F(StandIn, TransactionTextNestsLikeTranCount)

@@ -100,8 +100,6 @@ ServerError serverError(int extendedCode, const QString& message)
         return {2627, 14, QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key (%1).").arg(message)};
     case SQLITE_CONSTRAINT_NOTNULL:
         return {515, 16, QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls (%1).").arg(message)};
-    case SQLITE_CONSTRAINT_TRIGGER:
-        return {50000, 16, message};
     default: break;
     }
     if ((extendedCode & 0xFF) == SQLITE_CONSTRAINT)
@@ -604,6 +602,24 @@ Session::Step Session::statementError(const BatchStatement& statement, int numbe
     return Step::Next;
 }
 
+// An error raised inside a trigger aborts the batch, and the server rolls
+// the user's transaction back.
+Session::Step Session::triggerError(const BatchStatement& statement, const QString& text)
+{
+    m_batch.out.error(50000, 1, 16, text, serverName, statement.line);
+    if (m_tranCount > 0)
+        rollbackTransaction(m_batch.out);
+    else
+        m_server.locks().releaseAll(m_spid);
+    m_batch.out.error(3616, 1, 16,
+                      QStringLiteral("An error was raised during trigger execution. The batch has been aborted and the "
+                                     "user transaction, if any, has been rolled back."),
+                      serverName, statement.line);
+    m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
+    m_rowCount = 0;
+    return Step::EndBatch;
+}
+
 Session::Step Session::deadlockVictim(const BatchStatement& statement)
 {
     if (m_tranCount > 0)
@@ -976,7 +992,10 @@ Session::Step Session::runSql(const BatchStatement& statement, const QString& te
             result.rows.push_back(std::move(row));
         }
         if (rc != SQLITE_DONE) {
-            const ServerError e = serverError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+            const int code = sqlite3_extended_errcode(m_db);
+            const ServerError e = serverError(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            if (code == SQLITE_CONSTRAINT_TRIGGER && e.number != 8115)
+                return triggerError(statement, e.text);
             return statementError(statement, e.number, e.severity, e.text);
         }
         const DoneKind doneKind = procedure ? DoneKind::DoneInProc : DoneKind::Done;

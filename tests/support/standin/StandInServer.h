@@ -130,6 +130,7 @@ private:
     Step runSql(const BatchStatement& statement, const QString& text);
     Step statementError(const BatchStatement& statement, int number, int severity, const QString& text, int state = 1);
     Step deadlockVictim(const BatchStatement& statement);
+    Step triggerError(const BatchStatement& statement, const QString& text);
 
     // Locks: granted, parked (the statement runs again when granted), or
     // the wait timed out / made this session a deadlock victim.
