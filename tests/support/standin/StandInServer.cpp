@@ -81,12 +81,6 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
-struct ServerError {
-    int number;
-    int severity;
-    QString text;
-};
-
 // SQL Server's error for what SQLite reported, where the program can meet it.
 ServerError serverError(int extendedCode, const QString& message)
 {
@@ -602,38 +596,37 @@ Session::Step Session::statementError(const BatchStatement& statement, int numbe
     return Step::Next;
 }
 
-// An error raised inside a trigger aborts the batch, and the server rolls
-// the user's transaction back.
-Session::Step Session::triggerError(const BatchStatement& statement, const QString& text)
+// Errors that end the batch, with the transaction rolled back by the server.
+Session::Step Session::abortBatch(const BatchStatement& statement, std::initializer_list<ServerError> errors)
 {
-    m_batch.out.error(50000, 1, 16, text, serverName, statement.line);
     if (m_tranCount > 0)
         rollbackTransaction(m_batch.out);
     else
         m_server.locks().releaseAll(m_spid);
-    m_batch.out.error(3616, 1, 16,
-                      QStringLiteral("An error was raised during trigger execution. The batch has been aborted and the "
-                                     "user transaction, if any, has been rolled back."),
-                      serverName, statement.line);
+    for (const ServerError& e : errors)
+        m_batch.out.error(e.number, quint8(e.state), quint8(e.severity), e.text, serverName, statement.line);
     m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
     m_rowCount = 0;
     return Step::EndBatch;
 }
 
+// An error raised inside a trigger.
+Session::Step Session::triggerError(const BatchStatement& statement, const QString& text)
+{
+    return abortBatch(statement, {{50000, 16, text},
+                                  {3616, 16, QStringLiteral("An error was raised during trigger execution. The batch "
+                                                            "has been aborted and the user transaction, if any, has "
+                                                            "been rolled back.")}});
+}
+
 Session::Step Session::deadlockVictim(const BatchStatement& statement)
 {
-    if (m_tranCount > 0)
-        rollbackTransaction(m_batch.out);
-    else
-        m_server.locks().releaseAll(m_spid);
-    m_batch.out.error(1205, 51, 13,
-                      QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with another process "
-                                     "and has been chosen as the deadlock victim. Rerun the transaction.")
-                          .arg(m_spid),
-                      serverName, statement.line);
-    m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
-    m_rowCount = 0;
-    return Step::EndBatch;
+    return abortBatch(statement, {{1205, 13,
+                                   QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with "
+                                                  "another process and has been chosen as the deadlock victim. Rerun "
+                                                  "the transaction.")
+                                       .arg(m_spid),
+                                   51}});
 }
 
 Session::Step Session::runStatement(const BatchStatement& statement)

@@ -53,6 +53,14 @@ struct StandInControl {
 
 class Session;
 
+// An error as SQL Server reports it.
+struct ServerError {
+    int number;
+    int severity;
+    QString text;
+    int state = 1;
+};
+
 // The listener and what sessions share: the lock table, transaction
 // descriptors and process ids. Lives in the stand-in's thread.
 class Server : public QObject {
@@ -131,6 +139,7 @@ private:
     Step statementError(const BatchStatement& statement, int number, int severity, const QString& text, int state = 1);
     Step deadlockVictim(const BatchStatement& statement);
     Step triggerError(const BatchStatement& statement, const QString& text);
+    Step abortBatch(const BatchStatement& statement, std::initializer_list<ServerError> errors);
 
     // Locks: granted, parked (the statement runs again when granted), or
     // the wait timed out / made this session a deadlock victim.
