@@ -26,7 +26,8 @@ enum class LockMode { Shared, Update, Exclusive };
 // SQL Server's row locks would let them). Row and page locks, lock
 // escalation, the shared locks of plain reads (they read committed rows
 // without waiting for a writer) and key ranges narrower than a table are not
-// modelled.
+// modelled, and writes do not wait for another session's locking read of
+// their table (SQL Server's inserts would wait for its key-range lock).
 class LockTable {
 public:
     using Session = int;
