@@ -21,6 +21,16 @@ namespace {
 const QString serverName = QStringLiteral("STANDIN");
 const QString storeLock = QStringLiteral("STORE");
 
+// SQL Server's texts of the errors the stand-in raises itself.
+const QString commitWithoutBegin = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+const QString rollbackWithoutBegin =
+    QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+const QString lockTimedOut = QStringLiteral("Lock request time out period exceeded.");
+QString undeclaredVariable(const QString& name)
+{
+    return QStringLiteral("Must declare the scalar variable \"%1\".").arg(name);
+}
+
 // Command codes of DONE tokens.
 constexpr quint16 cmdSelect = 0xC1, cmdInsert = 0xC3, cmdDelete = 0xC4, cmdUpdate = 0xC5;
 
@@ -453,7 +463,7 @@ void Session::transactionRequest(const QByteArray& payload)
             return;
         }
         if (m_tranCount == 0) {
-            fail(3902, QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            fail(3902, commitWithoutBegin);
         } else {
             m_tranCount = 1;
             QString error;
@@ -465,7 +475,7 @@ void Session::transactionRequest(const QByteArray& payload)
         break;
     case 8: // rollback
         if (m_tranCount == 0)
-            fail(3903, QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+            fail(3903, rollbackWithoutBegin);
         else
             rollbackTransaction(out);
         // A request that failed begins nothing either.
@@ -654,7 +664,7 @@ Session::Step Session::runStatement(const BatchStatement& statement)
         QString sql, undeclared;
         step = substitute(statement.text, &sql, &undeclared)
             ? runSql(statement, sql)
-            : statementError(statement, 137, 15, QStringLiteral("Must declare the scalar variable \"%1\".").arg(undeclared));
+            : statementError(statement, 137, 15, undeclaredVariable(undeclared));
     }
     if (step != Step::Parked && step != Step::Gone
         && m_server.control().takeDrop(statement.text, SqlServerStandIn::DropPoint::AfterStatement)) {
@@ -705,11 +715,11 @@ Session::Step Session::runSet(const BatchStatement& statement)
         // SET @name = expression
         const QString name = statement.tokens[1].text.toUpper();
         if (!m_batch.variables.contains(name))
-            return statementError(statement, 137, 15, QStringLiteral("Must declare the scalar variable \"%1\".").arg(statement.tokens[1].text));
+            return statementError(statement, 137, 15, undeclaredVariable(statement.tokens[1].text));
         const qsizetype equals = statement.text.indexOf(QLatin1Char('='));
         QString sql, undeclared;
         if (!substitute(QStringLiteral("SELECT ") + statement.text.mid(equals + 1), &sql, &undeclared))
-            return statementError(statement, 137, 15, QStringLiteral("Must declare the scalar variable \"%1\".").arg(undeclared));
+            return statementError(statement, 137, 15, undeclaredVariable(undeclared));
         const db::TsqlTranslation translation = m_sqlite->dialect().translate(sql);
         sqlite3_stmt* raw = nullptr;
         if (!translation.ok() || sqlite3_prepare_v2(m_db, translation.sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
@@ -781,7 +791,7 @@ Session::Step Session::runTransactionText(const BatchStatement& statement)
         }
         if (m_tranCount == 0)
             return statementError(statement, 3902, 16,
-                                  QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+                                  commitWithoutBegin);
         QString error;
         if (!commitTransaction(m_batch.out, &error))
             return statementError(statement, 50000, 16, error);
@@ -790,7 +800,7 @@ Session::Step Session::runTransactionText(const BatchStatement& statement)
     }
     if (m_tranCount == 0)
         return statementError(statement, 3903, 16,
-                              QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION."));
+                              rollbackWithoutBegin);
     rollbackTransaction(m_batch.out);
     m_rowCount = 0;
     return Step::Next;
@@ -805,7 +815,7 @@ Session::Step Session::runExec(const BatchStatement& statement)
         resultVariable = tokens[1].text.toUpper();
         if (!m_batch.variables.contains(resultVariable))
             return statementError(statement, 137, 15,
-                                  QStringLiteral("Must declare the scalar variable \"%1\".").arg(tokens[1].text));
+                                  undeclaredVariable(tokens[1].text));
         at = 3;
     }
     if (at + 2 < tokens.size() && isWord(tokens[at], "DBO") && tokens[at + 1].isPunct(QLatin1Char('.')))
@@ -820,7 +830,7 @@ Session::Step Session::runExec(const BatchStatement& statement)
         call += QLatin1Char(' ') + tokens[i].text;
     QString sql, undeclared;
     if (!substitute(call, &sql, &undeclared))
-        return statementError(statement, 137, 15, QStringLiteral("Must declare the scalar variable \"%1\".").arg(undeclared));
+        return statementError(statement, 137, 15, undeclaredVariable(undeclared));
     const Step step = runSql(statement, sql);
     if (!resultVariable.isEmpty() && step == Step::Next)
         m_batch.variables.insert(resultVariable, QVariant(qlonglong(0)));
@@ -911,7 +921,7 @@ Session::Step Session::runSql(const BatchStatement& statement, const QString& te
             case Acquired::Granted: break;
             case Acquired::Parked: return Step::Parked;
             case Acquired::TimedOut:
-                return statementError(statement, 1222, 16, QStringLiteral("Lock request time out period exceeded."), 56);
+                return statementError(statement, 1222, 16, lockTimedOut, 56);
             case Acquired::Deadlock: return deadlockVictim(statement);
             }
         }
@@ -946,7 +956,7 @@ Session::Step Session::runSql(const BatchStatement& statement, const QString& te
     case Acquired::Granted: break;
     case Acquired::Parked: return Step::Parked;
     case Acquired::TimedOut:
-        return statementError(statement, 1222, 16, QStringLiteral("Lock request time out period exceeded."), 56);
+        return statementError(statement, 1222, 16, lockTimedOut, 56);
     case Acquired::Deadlock: return deadlockVictim(statement);
     }
 
