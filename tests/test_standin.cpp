@@ -269,8 +269,9 @@ TEST_F(StandIn, TypesShowAsSqlServerSendsThem)
         EXPECT_EQ(r.columns[c].type, cases[c].type);
         EXPECT_EQ(r.columns[c].digits, cases[c].digits);
         EXPECT_EQ(r.rows[0][c], QString::fromUtf8(cases[c].text));
-        if (c < 10) // every typed column of the second row is NULL
+        if (c < 10) { // every typed column of the second row is NULL
             EXPECT_EQ(r.rows[1][c], QStringLiteral("<NULL>"));
+        }
     }
 }
 
