@@ -540,6 +540,29 @@ TEST_F(StandInLocks, LockingReadWaitsForTheHolderUpToLockTimeout)
     EXPECT_EQ(o.rows[0][0], QStringLiteral("4")); // it read after the holder's commit
 }
 
+// A write waits for a locking read of its table, and holds the table
+// against such reads until it commits; other tables are free.
+TEST_F(StandInLocks, WritesAndLockingReadsOfOneTableTakeTurns)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    QString error;
+    const auto b = raw();
+    RawOdbc::Outcome o = b->run(QStringLiteral("SET LOCK_TIMEOUT 50 INSERT INTO T_ROLL VALUES (5, 50)"));
+    EXPECT_EQ(o.errors, std::vector<int>{1222}) << o.messages.toStdString();
+    o = b->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)"));
+    EXPECT_TRUE(o.ok) << o.messages.toStdString();
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+
+    o = b->run(QStringLiteral("BEGIN TRAN INSERT INTO T_ROLL VALUES (5, 50)"));
+    ASSERT_TRUE(o.ok) << o.messages.toStdString();
+    ResultSet ignored;
+    EXPECT_FALSE(a->query(QStringLiteral("SET LOCK_TIMEOUT 50 ") + lockingRead, ignored, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Lock request time out"))) << error.toStdString();
+    EXPECT_TRUE(b->run(QStringLiteral("COMMIT")).ok);
+    EXPECT_EQ(scalar(*a, lockingRead), QStringLiteral("5"));
+}
+
 // A waits for B's application lock while B's locking read needs the table
 // A read with update locks: B, the newest waiter, is the victim (1205) and
 // its transaction is rolled back by the server, which lets A go on.

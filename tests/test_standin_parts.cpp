@@ -121,6 +121,10 @@ TEST(StandInLockTable, WaitersAreGrantedInTurnAndCyclesRefused)
     EXPECT_TRUE(locks.holds(1, QStringLiteral("B")));
     locks.releaseAll(1);
     EXPECT_EQ(granted, (std::vector<int>{1, 3}));
+    // A holder converting to a stronger mode goes ahead of the queue.
+    ASSERT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Update, true), LockTable::Outcome::Granted);
+    EXPECT_EQ(locks.request(6, QStringLiteral("E"), LockMode::Update, true), LockTable::Outcome::Waiting);
+    EXPECT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Exclusive, true), LockTable::Outcome::Granted);
     // Statement locks go at the statement's end, transaction locks stay.
     ASSERT_EQ(locks.request(4, QStringLiteral("C"), LockMode::Update, false), LockTable::Outcome::Granted);
     ASSERT_EQ(locks.request(4, QStringLiteral("D"), LockMode::Update, true), LockTable::Outcome::Granted);

@@ -810,6 +810,22 @@ static QStringList hintedTables(const std::vector<db::TsqlToken>& tokens)
     return tables;
 }
 
+// The table an INSERT, UPDATE or DELETE writes ("" for other statements):
+// the first name after INSERT [INTO], UPDATE or DELETE [FROM], without DBO.
+static QString writtenTable(const BatchStatement& statement)
+{
+    const QString first = statement.word(0);
+    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE"))
+        return {};
+    size_t at = 1;
+    if (statement.word(at) == QLatin1String("INTO") || statement.word(at) == QLatin1String("FROM"))
+        ++at;
+    if (statement.word(at) == QLatin1String("DBO") && at + 2 < statement.tokens.size()
+        && statement.tokens[at + 1].isPunct(QLatin1Char('.')))
+        at += 2;
+    return at < statement.tokens.size() ? statement.tokens[at].nameValue().toUpper() : QString();
+}
+
 Session::Step Session::runSql(const BatchStatement& statement, const QString& text)
 {
     const db::TsqlTranslation translation = m_sqlite->dialect().translate(text);
@@ -855,12 +871,22 @@ Session::Step Session::runSql(const BatchStatement& statement, const QString& te
         prepared.emplace_back(raw);
     }
 
-    switch (acquireStore(writes)) {
-    case Acquired::Granted: break;
-    case Acquired::Parked: return Step::Parked;
-    case Acquired::TimedOut:
-        return statementError(statement, 1222, 16, lockTimedOut, 56);
-    case Acquired::Deadlock: return deadlockVictim(statement);
+    // A write to a table waits for another session's locking read of it
+    // (an insert into a range that read holds), and holds the table against
+    // such reads until its transaction ends (the new rows' key locks).
+    const QString table = writes ? writtenTable(statement) : QString();
+    for (const bool store : {false, true}) {
+        if (!store && table.isEmpty())
+            continue;
+        const Acquired a = store ? acquireStore(writes)
+                                 : acquire(QStringLiteral("TABLE:") + table, LockMode::Exclusive, m_tranCount > 0,
+                                           m_lockTimeoutMs);
+        switch (a) {
+        case Acquired::Granted: break;
+        case Acquired::Parked: return Step::Parked;
+        case Acquired::TimedOut: return statementError(statement, 1222, 16, lockTimedOut, 56);
+        case Acquired::Deadlock: return deadlockVictim(statement);
+        }
     }
 
     const bool procedure = translation.isProcedureCall();
