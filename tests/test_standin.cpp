@@ -42,7 +42,9 @@ const QString seed = QStringLiteral(
     // The text the store's conversion raises for a decimal that does not fit.
     "CREATE TABLE T_OVER (A INTEGER);"
     "CREATE TRIGGER T_OVER_FAIL BEFORE INSERT ON T_OVER BEGIN "
-    "  SELECT RAISE(ABORT, 'Arithmetic overflow error converting numeric to data type varchar.'); END;");
+    "  SELECT RAISE(ABORT, 'Arithmetic overflow error converting numeric to data type varchar.'); END;"
+    "CREATE TABLE T_GUARD (A INTEGER);"
+    "CREATE TRIGGER T_GUARD_FAIL BEFORE INSERT ON T_GUARD BEGIN SELECT RAISE(ABORT, 'guarded'); END;");
 
 
 // One ODBC connection used directly, to see what the driver itself makes of
@@ -82,6 +84,18 @@ public:
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
     }
     bool connected() const { return m_connected; }
+
+    // Autocommit off and SQLEndTran: the driver's transaction-manager requests.
+    bool setAutocommit(bool on)
+    {
+        return SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT,
+                                               reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                               SQL_IS_UINTEGER));
+    }
+    bool endTransaction(bool commit)
+    {
+        return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK));
+    }
 
     Outcome run(const QString& sql, int timeoutSeconds = 10)
     {
@@ -190,9 +204,10 @@ protected:
         return r.rows.empty() || r.rows[0].isEmpty() ? QStringLiteral("<no row>") : r.rows[0][0];
     }
 
-    std::unique_ptr<RawOdbc> raw()
+    // extra: more connection string attributes, such as ";Timeout=1".
+    std::unique_ptr<RawOdbc> raw(const QString& extra = {})
     {
-        auto connection = std::make_unique<RawOdbc>(server.connectionString());
+        auto connection = std::make_unique<RawOdbc>(server.connectionString() + extra);
         EXPECT_TRUE(connection->connected());
         return connection;
     }
@@ -254,8 +269,9 @@ TEST_F(StandIn, TypesShowAsSqlServerSendsThem)
         EXPECT_EQ(r.columns[c].type, cases[c].type);
         EXPECT_EQ(r.columns[c].digits, cases[c].digits);
         EXPECT_EQ(r.rows[0][c], QString::fromUtf8(cases[c].text));
-        if (c < 10) // every typed column of the second row is NULL
+        if (c < 10) { // every typed column of the second row is NULL
             EXPECT_EQ(r.rows[1][c], QStringLiteral("<NULL>"));
+        }
     }
 }
 
@@ -375,6 +391,20 @@ TEST_F(StandIn, XactAbortRollsBackAndEndsTheBatch)
                              &error));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// An error inside a trigger aborts the batch and the server rolls the
+// transaction back (3616).
+TEST_F(StandIn, TriggerErrorRollsTheTransactionBack)
+{
+    const auto db = raw();
+    RawOdbc::Outcome o =
+        db->run(QStringLiteral("BEGIN TRAN INSERT INTO T_LOG VALUES (1) INSERT INTO T_GUARD VALUES (1) SELECT 1 AS AFTERWARDS"));
+    EXPECT_EQ(o.errors, std::vector<int>({50000, 3616})) << o.messages.toStdString();
+    EXPECT_TRUE(o.rows.empty());
+    o = db->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_LOG)"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0], QStringList({QStringLiteral("0"), QStringLiteral("0")}));
 }
 
 TEST_F(StandIn, TransactionTextNestsLikeTranCount)
@@ -510,6 +540,29 @@ TEST_F(StandInLocks, LockingReadWaitsForTheHolderUpToLockTimeout)
     EXPECT_EQ(o.rows[0][0], QStringLiteral("4")); // it read after the holder's commit
 }
 
+// A write waits for a locking read of its table, and holds the table
+// against such reads until it commits; other tables are free.
+TEST_F(StandInLocks, WritesAndLockingReadsOfOneTableTakeTurns)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    QString error;
+    const auto b = raw();
+    RawOdbc::Outcome o = b->run(QStringLiteral("SET LOCK_TIMEOUT 50 INSERT INTO T_ROLL VALUES (5, 50)"));
+    EXPECT_EQ(o.errors, std::vector<int>{1222}) << o.messages.toStdString();
+    o = b->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)"));
+    EXPECT_TRUE(o.ok) << o.messages.toStdString();
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+
+    o = b->run(QStringLiteral("BEGIN TRAN INSERT INTO T_ROLL VALUES (5, 50)"));
+    ASSERT_TRUE(o.ok) << o.messages.toStdString();
+    ResultSet ignored;
+    EXPECT_FALSE(a->query(QStringLiteral("SET LOCK_TIMEOUT 50 ") + lockingRead, ignored, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Lock request time out"))) << error.toStdString();
+    EXPECT_TRUE(b->run(QStringLiteral("COMMIT")).ok);
+    EXPECT_EQ(scalar(*a, lockingRead), QStringLiteral("5"));
+}
+
 // A waits for B's application lock while B's locking read needs the table
 // A read with update locks: B, the newest waiter, is the victim (1205) and
 // its transaction is rolled back by the server, which lets A go on.
@@ -601,6 +654,45 @@ TEST_F(StandIn, FaultLinkSilentDuringCommit)
     EXPECT_FALSE(o.ok);
     db.reset();
     EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// The same at a transaction-manager commit; FreeTDS's own Timeout bounds the wait.
+TEST_F(StandIn, FaultLinkSilentDuringATransactionManagerCommit)
+{
+    auto db = raw(QStringLiteral(";Timeout=1"));
+    ASSERT_TRUE(db->setAutocommit(false));
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)")).ok);
+    server.silenceNextCommit();
+    EXPECT_FALSE(db->endTransaction(true));
+    db.reset();
+    EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// After the server rolled a transaction back, the driver's rollback gets
+// 3903 and no new transaction begins.
+TEST_F(StandIn, RollbackRequestAfterAServerRollback)
+{
+    auto db = raw();
+    ASSERT_TRUE(db->setAutocommit(false));
+    server.failNextAsDeadlock(QStringLiteral("INSERT INTO T_LOG"));
+    EXPECT_EQ(db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)")).errors, std::vector<int>{1205});
+    EXPECT_FALSE(db->endTransaction(false));
+    const RawOdbc::Outcome o = db->run(QStringLiteral("SELECT @@TRANCOUNT"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("0"));
+}
+
+// Messages longer than a packet (4096 bytes here) travel in several, both ways.
+TEST_F(StandIn, LongBatchesAndResultsSpanPackets)
+{
+    const auto db = open();
+    const QString text = QString(3000, QChar(0xD55C)); // 6000 bytes of UTF-16
+    QString error;
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_KINDS (NV, I) VALUES (N'%1', 8)").arg(text), &error))
+        << error.toStdString();
+    const ResultSet r = query(*db, QStringLiteral("SELECT NV, NV AS AGAIN FROM T_KINDS WHERE I = 8"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0], QStringList({text, text}));
 }
 
 TEST_F(StandIn, FaultLinkDropsOnAMatchingStatement)

@@ -44,6 +44,14 @@ public:
     // triggers, functions and procedures, GETDATE() from clock, the system
     // clock when null). Port 0: one chosen by the system. Throws
     // std::runtime_error when the store cannot be opened or the port not bound.
+    // The clock is read on the stand-in's thread: set a ManualClock only
+    // while no statement runs.
+    //
+    // Left out: prepared statements and RPC requests (the driver sends the
+    // program's statements as plain batches), encryption, nvarchar(max)
+    // (longer text is cut at 4000 characters), a session's waits for another
+    // session's row locks (reads see committed rows; two transactions'
+    // writes take turns on the whole store, see LockTable).
     void start(const QString& storeFile, std::shared_ptr<const Clock> clock = nullptr, quint16 port = 0);
     // Closes every session (their transactions roll back) and the listener.
     void stop();

@@ -29,15 +29,21 @@ LockTable::Outcome LockTable::request(Session session, const QString& resource, 
         held->second.untilTransactionEnd = held->second.untilTransactionEnd || untilTransactionEnd;
         return Outcome::Granted;
     }
-    // First come, first served: a request never overtakes an earlier waiter.
-    if (r.queue.empty() && grantableNow(r, session, mode)) {
+    // First come, first served: a request never overtakes an earlier waiter,
+    // except that a holder converting its lock to a stronger mode goes first
+    // (as SQL Server serves conversions ahead of new requests).
+    const bool converting = held != r.holders.end();
+    if ((r.queue.empty() || converting) && grantableNow(r, session, mode)) {
         if (held == r.holders.end())
             r.holders.emplace(session, Hold{mode, untilTransactionEnd});
         else
             held->second = {std::max(mode, held->second.mode), held->second.untilTransactionEnd || untilTransactionEnd};
         return Outcome::Granted;
     }
-    r.queue.push_back({session, mode, untilTransactionEnd});
+    if (converting)
+        r.queue.insert(r.queue.begin(), {session, mode, untilTransactionEnd});
+    else
+        r.queue.push_back({session, mode, untilTransactionEnd});
     m_waiting.insert(session, resource);
     std::vector<Session> seen;
     for (Session blocker : blockersOf(session)) {

@@ -26,7 +26,10 @@ enum class LockMode { Shared, Update, Exclusive };
 // SQL Server's row locks would let them). Row and page locks, lock
 // escalation, the shared locks of plain reads (they read committed rows
 // without waiting for a writer) and key ranges narrower than a table are not
-// modelled.
+// modelled. A write holds its table (the one the statement names, not those
+// its triggers write) exclusively to its transaction's end, so it waits for a
+// locking read of that table and such reads wait for it, as SQL Server's
+// key-range and key locks would make them.
 class LockTable {
 public:
     using Session = int;
