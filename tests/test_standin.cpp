@@ -284,7 +284,12 @@ TEST_F(StandIn, KoreanTextRoundTrips)
     EXPECT_EQ(db->changedRows(), 1);
     const ResultSet r = query(*db, QStringLiteral("SELECT NV, V, C FROM T_KINDS WHERE I = 9"));
     ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_EQ(r.rows[0], QStringList({QStringLiteral("가나다 라"), QStringLiteral("가나다 라"), QStringLiteral("가    ")}));
+    // char(5) comes blank-padded from the server; the program's display form
+    // drops the pad, as the embedded store has none.
+    EXPECT_EQ(r.rows[0], QStringList({QStringLiteral("가나다 라"), QStringLiteral("가나다 라"), QStringLiteral("가")}));
+    const RawOdbc::Outcome padded = raw()->run(QStringLiteral("SELECT C FROM T_KINDS WHERE I = 9"));
+    ASSERT_EQ(padded.rows.size(), 1u);
+    EXPECT_EQ(padded.rows[0][0], QStringLiteral("가    "));
 }
 
 // SET NOCOUNT lasts for the session: later batches' DONE tokens carry no
@@ -328,10 +333,11 @@ TEST_F(StandIn, TriggerCountsComeAheadOfTheStatement)
 }
 
 // @@ROWCOUNT read in the batch after the one given: the rows of the
-// session's previous statement, triggers not counted.
+// session's previous statement, triggers not counted. Raw ODBC: the
+// program's own execute() reads @@ROWCOUNT itself.
 TEST_F(StandIn, RowCountFollowsSqlServer)
 {
-    const auto db = open();
+    const auto db = raw();
     const struct {
         const char* batch;
         const char* rowCount;
@@ -346,9 +352,11 @@ TEST_F(StandIn, RowCountFollowsSqlServer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.batch);
-        QString error;
-        ASSERT_TRUE(db->execute(QString::fromUtf8(c.batch), &error)) << error.toStdString();
-        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT @@ROWCOUNT")), QString::fromUtf8(c.rowCount));
+        const RawOdbc::Outcome o = db->run(QString::fromUtf8(c.batch));
+        ASSERT_TRUE(o.ok) << o.messages.toStdString();
+        const RawOdbc::Outcome count = db->run(QStringLiteral("SELECT @@ROWCOUNT"));
+        ASSERT_EQ(count.rows.size(), 1u);
+        EXPECT_EQ(count.rows[0][0], QString::fromUtf8(c.rowCount));
     }
 }
 
