@@ -105,8 +105,9 @@ protected:
         connection = std::make_shared<FailingConnection>(store.connection);
         other.SetConnection(store.openAnother());
 
-        frm = std::make_unique<knit::FrmFac>(connection, messages, ticks);
-        frm->setQuit([](int) {});
+        frm = makeWindow();
+        ASSERT_NE(frm, nullptr);
+        frm->setQuit([this](int status) { quits.push_back(status); });
         frm->setAddressProvider([] { return QStringLiteral("10.0.0.161"); });
         attachDevices();
         frm->resize(1024, 768);
@@ -120,6 +121,14 @@ protected:
 
     // More rows for the mill, for a test fixture that needs them.
     virtual QString extraSeed() const { return QString(); }
+
+    // The window on the store's own connection; a fixture that reaches the
+    // store another way (the program's start sequence over a server) makes
+    // it there.
+    virtual std::unique_ptr<knit::FrmFac> makeWindow()
+    {
+        return std::make_unique<knit::FrmFac>(connection, messages, ticks);
+    }
 
     virtual void attachDevices()
     {
@@ -185,6 +194,7 @@ protected:
     knit::RecordingMessageService messages;
     knit::ManualTickSource ticks;
     std::unique_ptr<knit::FrmFac> frm;
+    std::vector<int> quits; // the statuses the window ended the program with
     knit::FakeSerialPort* scalePort = nullptr;
     knit::RecordingLabelPrinter* printer = nullptr;
     knit::SkippedWait* wait = nullptr;
