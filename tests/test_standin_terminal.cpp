@@ -31,11 +31,18 @@
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using entrytest::EntryTerminal;
 using knit::Message;
@@ -496,10 +503,68 @@ TEST_F(StandInTerminal, QueryWindowSearchAndLookups)
 
 namespace {
 
+enum class DropAt { Statement, Commit };
+
 struct DroppedLink {
     const char* name;
-    const char* statement; // the text the stand-in drops the link at
-    SqlServerStandIn::DropPoint point;
+    DropAt at;
+    const char* statement = nullptr; // for a statement: the text the stand-in drops the link at
+    SqlServerStandIn::DropPoint point = SqlServerStandIn::DropPoint::BeforeStatement;
+};
+
+// True while another connection holds the store's write lock: a session of
+// the stand-in has changed rows in a transaction it has not ended.
+bool storeWriteLocked(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 0);
+    const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+    if (!locked)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return locked;
+}
+
+// The stand-in drops a link only at a statement of a batch, and the
+// program's commit is a transaction-manager request. A link lost during the
+// commit is played in two steps: the stand-in keeps silent at the next
+// commit, and once the save's insert holds the store's write lock and no
+// request has come for a while (the terminal waits on its commit), the
+// stand-in is stopped, which closes every link and rolls the open
+// transaction back. A deadline stops it in any case, so nothing hangs.
+class DropDuringCommit {
+public:
+    DropDuringCommit(SqlServerStandIn& server, const QString& storePath)
+    {
+        server.silenceNextCommit();
+        m_thread = std::thread([&server, storePath, this] {
+            const QDeadlineTimer deadline(20000);
+            qint64 seen = -1;
+            int quiet = 0;
+            while (!m_done && !deadline.hasExpired()) {
+                const qint64 now = server.totalRoundTrips();
+                quiet = now == seen && storeWriteLocked(storePath) ? quiet + 1 : 0;
+                seen = now;
+                if (quiet >= 10)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            server.stop();
+        });
+    }
+    ~DropDuringCommit()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
 };
 
 class StandInDroppedLink : public StandInTerminal, public ::testing::WithParamInterface<DroppedLink> {};
@@ -513,9 +578,14 @@ TEST_P(StandInDroppedLink, DuringASaveTheRollIsStoredOrReportedNotSaved)
 {
     touchOrder(1);
     scalePort->feed("   12.31 kg\r\n");
-    server.dropLinkAt(QString::fromLatin1(GetParam().statement), GetParam().point);
+    std::unique_ptr<DropDuringCommit> commitDrop;
+    if (GetParam().at == DropAt::Statement)
+        server.dropLinkAt(QString::fromLatin1(GetParam().statement), GetParam().point);
+    else
+        commitDrop = std::make_unique<DropDuringCommit>(server, storePath);
 
     touch("BTNSAVE");
+    commitDrop.reset();
 
     const bool stored = !roll(QStringLiteral("A01-26030204")).isEmpty();
     const std::vector<QJsonObject> lines = journal();
@@ -547,9 +617,9 @@ TEST_P(StandInDroppedLink, DuringASaveTheRollIsStoredOrReportedNotSaved)
 
 INSTANTIATE_TEST_SUITE_P(
     Save, StandInDroppedLink,
-    ::testing::Values(
-        DroppedLink{"BeforeTheInsert", "INSERT INTO MK_DAYMAKE", SqlServerStandIn::DropPoint::BeforeStatement},
-        DroppedLink{"AfterTheInsert", "INSERT INTO MK_DAYMAKE", SqlServerStandIn::DropPoint::AfterStatement},
-        DroppedLink{"BeforeTheCommit", "COMMIT", SqlServerStandIn::DropPoint::BeforeStatement},
-        DroppedLink{"AfterTheCommit", "COMMIT", SqlServerStandIn::DropPoint::AfterStatement}),
+    ::testing::Values(DroppedLink{"BeforeTheInsert", DropAt::Statement, "INSERT INTO MK_DAYMAKE",
+                                  SqlServerStandIn::DropPoint::BeforeStatement},
+                      DroppedLink{"AfterTheInsert", DropAt::Statement, "INSERT INTO MK_DAYMAKE",
+                                  SqlServerStandIn::DropPoint::AfterStatement},
+                      DroppedLink{"DuringTheCommit", DropAt::Commit}),
     [](const ::testing::TestParamInfo<DroppedLink>& info) { return std::string(info.param.name); });
