@@ -430,4 +430,250 @@ TEST_F(StandIn, StoreProceduresAnswerWithAReturnStatus)
     EXPECT_EQ(r.rows[0], QStringList({QStringLiteral("L-7"), QStringLiteral("한 회사")}));
 }
 
+// ------------------------------------------------------------------ locks
+
+// The roll number's application lock, in the text the terminal sends.
+QString appLock(const QString& resource, int timeoutMs)
+{
+    return QStringLiteral("DECLARE @lock INT EXEC @lock = sp_getapplock @Resource = '%1', @LockMode = 'Exclusive', "
+                          "@LockOwner = 'Transaction', @LockTimeout = %2 SELECT @lock AS LOCK_RESULT")
+        .arg(resource)
+        .arg(timeoutMs);
+}
+
+const QString lockingRead = QStringLiteral("SELECT MAX(ID) FROM T_ROLL WITH (UPDLOCK, HOLDLOCK)");
+
+// A session inside a transaction that read T_ROLL with update locks.
+class StandInLocks : public StandIn {
+protected:
+    std::shared_ptr<DbConnection> holdingTheTable()
+    {
+        auto a = open();
+        QString error;
+        if (!a->begin(&error) || scalar(*a, lockingRead) != QStringLiteral("3"))
+            return nullptr;
+        return a;
+    }
+};
+
+TEST_F(StandIn, AppLocksQueueAndTimeOut)
+{
+    const auto a = open(), b = open();
+    QString error;
+    ASSERT_TRUE(a->begin(&error) && b->begin(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*a, appLock(QStringLiteral("M1"), 5000)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*b, appLock(QStringLiteral("M2"), 5000)), QStringLiteral("0")); // another resource: no wait
+    EXPECT_EQ(scalar(*b, appLock(QStringLiteral("M1"), 50)), QStringLiteral("-1"));  // timed out
+    EXPECT_EQ(scalar(*a, appLock(QStringLiteral("M1"), 0)), QStringLiteral("0"));   // held already
+
+    auto waiting = std::async(std::launch::async, [&] { return scalar(*b, appLock(QStringLiteral("M1"), 10000)); });
+    ASSERT_TRUE(server.waitForWaiting(1));
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString(); // the lock goes with the transaction
+    EXPECT_EQ(waiting.get(), QStringLiteral("1"));          // granted after waiting
+    ASSERT_TRUE(b->rollback(&error)) << error.toStdString();
+}
+
+TEST_F(StandIn, AppLockCycleMakesTheNewestWaiterTheVictim)
+{
+    const auto a = open(), b = open();
+    QString error;
+    ASSERT_TRUE(a->begin(&error) && b->begin(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*a, appLock(QStringLiteral("M1"), -1)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*b, appLock(QStringLiteral("M2"), -1)), QStringLiteral("0"));
+    auto first = std::async(std::launch::async, [&] { return scalar(*a, appLock(QStringLiteral("M2"), -1)); });
+    ASSERT_TRUE(server.waitForWaiting(1));
+    EXPECT_EQ(scalar(*b, appLock(QStringLiteral("M1"), -1)), QStringLiteral("-3"));
+    ASSERT_TRUE(b->rollback(&error)) << error.toStdString();
+    EXPECT_EQ(first.get(), QStringLiteral("1"));
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+}
+
+// WITH (UPDLOCK, HOLDLOCK) holds the range it read (the whole table) to the
+// transaction's end; another session's locking read waits up to its
+// LOCK_TIMEOUT, then fails with 1222.
+TEST_F(StandInLocks, LockingReadWaitsForTheHolderUpToLockTimeout)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    QString error;
+
+    const auto b = raw();
+    RawOdbc::Outcome o = b->run(QStringLiteral("SET LOCK_TIMEOUT 50 BEGIN TRAN ") + lockingRead);
+    EXPECT_EQ(o.errors, std::vector<int>{1222}) << o.messages.toStdString();
+
+    auto waiting = std::async(std::launch::async, [&] { return b->run(QStringLiteral("SET LOCK_TIMEOUT -1 ") + lockingRead); });
+    ASSERT_TRUE(server.waitForWaiting(1));
+    ASSERT_TRUE(a->execute(QStringLiteral("INSERT INTO T_ROLL VALUES (4, 40)"), &error)) << error.toStdString();
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+    o = waiting.get();
+    ASSERT_EQ(o.rows.size(), 1u) << o.messages.toStdString();
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("4")); // it read after the holder's commit
+}
+
+// A waits for B's application lock while B's locking read needs the table
+// A read with update locks: B, the newest waiter, is the victim (1205) and
+// its transaction is rolled back by the server, which lets A go on.
+TEST_F(StandInLocks, WaitCycleRollsTheVictimBack)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    const auto b = raw();
+    QString error;
+    RawOdbc::Outcome o = b->run(QStringLiteral("BEGIN TRAN ") + appLock(QStringLiteral("M1"), -1));
+    ASSERT_EQ(o.rows.size(), 1u) << o.messages.toStdString();
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("0"));
+
+    auto first = std::async(std::launch::async, [&] { return scalar(*a, appLock(QStringLiteral("M1"), -1)); });
+    ASSERT_TRUE(server.waitForWaiting(1));
+    o = b->run(lockingRead);
+    EXPECT_EQ(o.errors, std::vector<int>{1205}) << o.messages.toStdString();
+    EXPECT_EQ(first.get(), QStringLiteral("1"));
+    o = b->run(QStringLiteral("SELECT @@TRANCOUNT"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0][0], QStringLiteral("0"));
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+}
+
+// A statement timeout makes the driver send a cancel (attention): the
+// parked statement is given up, the cancel acknowledged, and the session
+// goes on.
+TEST_F(StandInLocks, CancelEndsAParkedStatement)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    QString error;
+
+    const auto b = open(1);
+    ResultSet ignored;
+    EXPECT_FALSE(b->query(lockingRead, ignored, &error));
+    EXPECT_EQ(server.waitingSessions(), 0);
+    EXPECT_EQ(scalar(*b, QStringLiteral("SELECT 5")), QStringLiteral("5"));
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+}
+
+// ------------------------------------------------------------------ faults
+
+TEST_F(StandInLocks, FaultCancelNeverAcknowledged)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    QString error;
+
+    server.ignoreCancels(true);
+    const auto b = open(1);
+    ResultSet ignored;
+    const auto fails = [&](const QString& sql) {
+        try {
+            return !b->query(sql, ignored, &error);
+        } catch (const DbError&) {
+            return true; // the driver gave the link up
+        }
+    };
+    EXPECT_TRUE(fails(lockingRead));
+    // Without an acknowledged cancel the driver cannot use the link again.
+    EXPECT_TRUE(fails(QStringLiteral("SELECT 5")));
+}
+
+TEST_F(StandIn, FaultDeadlockVictimOnAMatchingStatement)
+{
+    const auto db = raw();
+    server.failNextAsDeadlock(QStringLiteral("insert into t_log"));
+    RawOdbc::Outcome o = db->run(QStringLiteral("BEGIN TRAN INSERT INTO T_ROLL VALUES (9, 1)"));
+    ASSERT_TRUE(o.ok) << o.messages.toStdString();
+    o = db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1) SELECT 1 AS AFTERWARDS"));
+    EXPECT_EQ(o.errors, std::vector<int>{1205}) << o.messages.toStdString();
+    EXPECT_TRUE(o.rows.empty()); // the batch ended
+    o = db->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_ROLL WHERE ID = 9), (SELECT COUNT(*) FROM T_LOG)"));
+    ASSERT_EQ(o.rows.size(), 1u);
+    EXPECT_EQ(o.rows[0], QStringList({QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    // One-shot: the same statement runs now.
+    o = db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1)"));
+    EXPECT_TRUE(o.ok) << o.messages.toStdString();
+}
+
+TEST_F(StandIn, FaultLinkSilentDuringCommit)
+{
+    auto db = raw();
+    RawOdbc::Outcome o = db->run(QStringLiteral("BEGIN TRAN INSERT INTO T_LOG VALUES (1)"));
+    ASSERT_TRUE(o.ok) << o.messages.toStdString();
+    server.silenceNextCommit();
+    o = db->run(QStringLiteral("COMMIT"), 1);
+    EXPECT_FALSE(o.ok);
+    db.reset();
+    EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+TEST_F(StandIn, FaultLinkDropsOnAMatchingStatement)
+{
+    const struct {
+        SqlServerStandIn::DropPoint point;
+        const char* rowsAfter;
+    } cases[] = {
+        {SqlServerStandIn::DropPoint::BeforeStatement, "0"},
+        {SqlServerStandIn::DropPoint::AfterStatement, "1"}, // ran and committed; its answer lost
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rowsAfter);
+        QString error;
+        ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM T_LOG"), &error));
+        const auto db = open();
+        server.dropLinkAt(QStringLiteral("INSERT INTO T_LOG"), c.point);
+        bool failed = false;
+        try {
+            failed = !db->execute(QStringLiteral("INSERT INTO T_LOG VALUES (1)"), &error);
+        } catch (const DbError&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(scalar(*store.openAnother(), QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QString::fromUtf8(c.rowsAfter));
+    }
+}
+
+// A link dropped inside a transaction rolls it back and gives its locks up.
+TEST_F(StandIn, DroppedSessionReleasesItsLocks)
+{
+    const auto a = open(), b = open();
+    QString error;
+    ASSERT_TRUE(a->begin(&error) && b->begin(&error)) << error.toStdString();
+    ASSERT_TRUE(a->execute(QStringLiteral("INSERT INTO T_LOG VALUES (1)"), &error));
+    EXPECT_EQ(scalar(*a, appLock(QStringLiteral("M1"), -1)), QStringLiteral("0"));
+    server.dropLinkAt(QStringLiteral("SELECT 'A'"), SqlServerStandIn::DropPoint::BeforeStatement);
+    ResultSet ignored;
+    try {
+        a->query(QStringLiteral("SELECT 'A'"), ignored, &error);
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(scalar(*b, appLock(QStringLiteral("M1"), 5000)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*b, QStringLiteral("SELECT COUNT(*) FROM T_LOG")), QStringLiteral("0"));
+}
+
+// ------------------------------------------------------------------ delay and round trips
+
+TEST_F(StandIn, RoundTripDelayHoldsEveryAnswer)
+{
+    const auto db = open();
+    server.setRoundTripDelay(120);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(scalar(*db, QStringLiteral("SELECT 1")), QStringLiteral("1"));
+    EXPECT_GE(timer.elapsed(), 120);
+}
+
+TEST_F(StandIn, RoundTripsAreCountedPerSession)
+{
+    const auto a = open(), b = open();
+    const int spidA = scalar(*a, QStringLiteral("SELECT @@SPID")).toInt();
+    const int spidB = scalar(*b, QStringLiteral("SELECT @@SPID")).toInt();
+    server.resetRoundTrips();
+    EXPECT_EQ(server.totalRoundTrips(), 0);
+    scalar(*a, QStringLiteral("SELECT 1"));
+    scalar(*a, QStringLiteral("SELECT 2"));
+    QString error;
+    ASSERT_TRUE(b->begin(&error));  // one request: begin
+    ASSERT_TRUE(b->commit(&error)); // commit (and begin anew), then autocommit on: a rollback
+    EXPECT_EQ(server.roundTrips(spidA), 2);
+    EXPECT_EQ(server.roundTrips(spidB), 3);
+    EXPECT_EQ(server.totalRoundTrips(), 5);
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 #include "StandInServer.h"
 #include "platform/db/OdbcConnection.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace knit::standin {
 
 SqlServerStandIn::SqlServerStandIn() : m_control(std::make_shared<StandInControl>()) {}
@@ -74,6 +77,23 @@ void SqlServerStandIn::setRoundTripDelay(int milliseconds)
 {
     QMutexLocker lock(&m_control->mutex);
     m_control->delayMs = std::max(0, milliseconds);
+}
+
+int SqlServerStandIn::waitingSessions() const
+{
+    QMutexLocker lock(&m_control->mutex);
+    return int(m_control->waiting.size());
+}
+
+bool SqlServerStandIn::waitForWaiting(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (waitingSessions() != count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 QMap<int, qint64> SqlServerStandIn::roundTrips() const

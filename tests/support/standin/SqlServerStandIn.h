@@ -84,6 +84,12 @@ public:
     // Every answer is held this long before it is sent (0: none).
     void setRoundTripDelay(int milliseconds);
 
+    // Sessions parked on a lock right now; a test waits for a session to be
+    // parked before it lets the lock go. waitForWaiting polls (every few ms)
+    // until `count` sessions wait, false after timeoutMs.
+    int waitingSessions() const;
+    bool waitForWaiting(int count, int timeoutMs = 5000) const;
+
     // --- Round trips: requests received per session (spid), pre-login and
     // login included, since the last reset.
     QMap<int, qint64> roundTrips() const;

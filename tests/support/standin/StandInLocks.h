@@ -21,11 +21,12 @@ enum class LockMode { Shared, Update, Exclusive };
 // application locks, the key-range lock of a read WITH (UPDLOCK, HOLDLOCK)
 // (one resource per table read, since the table has no index that starts with
 // the read's columns), and the store's write lock (one resource for the whole
-// store: SQLite serialises writers, so a session's transaction holds it from
-// its first statement on). Row and page locks, lock escalation, shared locks
-// of plain reads (they read committed rows without waiting, as under
-// snapshot isolation) and conversion deadlocks between two update locks are
-// not modelled.
+// store: SQLite serialises writers, so a transaction holds it from its first
+// write to its end, and writes of two transactions never overlap even where
+// SQL Server's row locks would let them). Row and page locks, lock
+// escalation, the shared locks of plain reads (they read committed rows
+// without waiting for a writer) and key ranges narrower than a table are not
+// modelled.
 class LockTable {
 public:
     using Session = int;

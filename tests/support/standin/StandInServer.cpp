@@ -166,6 +166,15 @@ void StandInControl::countRoundTrip(int spid)
     ++roundTrips[spid];
 }
 
+void StandInControl::setWaiting(int spid, bool on)
+{
+    QMutexLocker lock(&mutex);
+    if (on)
+        waiting.insert(spid);
+    else
+        waiting.remove(spid);
+}
+
 // ---------------------------------------------------------------- server
 
 Server::Server(QString storeFile, std::shared_ptr<const Clock> clock, std::shared_ptr<StandInControl> control)
@@ -229,6 +238,7 @@ Session::~Session()
     if (m_storeTransaction && m_db)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_server.locks().releaseAll(m_spid);
+    m_server.control().setWaiting(m_spid, false);
 }
 
 void Session::closed()
@@ -370,7 +380,7 @@ void Session::attention()
         if (m_parked) {
             m_lockTimer.stop();
             m_server.locks().cancelWait(m_spid);
-            m_parked = false;
+            setParked(false);
         }
         endStatementLocks();
         out = std::move(m_batch.out);
@@ -509,11 +519,17 @@ void Session::runBatch()
     takeNext();
 }
 
+void Session::setParked(bool parked)
+{
+    m_parked = parked;
+    m_server.control().setWaiting(m_spid, parked);
+}
+
 void Session::lockGranted()
 {
     if (!m_parked)
         return;
-    m_parked = false;
+    setParked(false);
     m_lockTimer.stop();
     m_resumed = m_waited = true;
     runBatch();
@@ -523,7 +539,7 @@ void Session::waitTimedOut()
 {
     if (!m_parked)
         return;
-    m_parked = false;
+    setParked(false);
     m_server.locks().cancelWait(m_spid);
     m_resumed = m_timedOut = true;
     runBatch();
@@ -543,24 +559,30 @@ Session::Acquired Session::acquire(const QString& resource, LockMode mode, bool 
         m_timedOut = false;
         return Acquired::TimedOut;
     }
-    m_parked = true;
+    setParked(true);
     if (timeoutMs > 0)
         m_lockTimer.start(timeoutMs);
     return Acquired::Parked;
 }
 
+// Only a statement that writes takes the store's write lock: inside a
+// transaction it holds it (and the store's own transaction) to the end, so
+// the transaction's later statements see its writes; outside one it holds
+// it for the statement. Reads take no lock and see what is committed, as
+// under READ COMMITTED (they would wait for a writer's row locks on SQL
+// Server; here they do not).
 Session::Acquired Session::acquireStore(bool write)
 {
-    if (m_tranCount > 0) {
-        const Acquired a = acquire(storeLock, LockMode::Exclusive, true, m_lockTimeoutMs);
-        if (a == Acquired::Granted && !m_storeTransaction) {
-            if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                return Acquired::TimedOut; // another program holds the store
-            m_storeTransaction = true;
-        }
-        return a;
+    if (!write || m_storeTransaction)
+        return Acquired::Granted;
+    const bool inTransaction = m_tranCount > 0;
+    const Acquired a = acquire(storeLock, LockMode::Exclusive, inTransaction, m_lockTimeoutMs);
+    if (a == Acquired::Granted && inTransaction) {
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return Acquired::TimedOut; // another program holds the store
+        m_storeTransaction = true;
     }
-    return write ? acquire(storeLock, LockMode::Exclusive, false, m_lockTimeoutMs) : Acquired::Granted;
+    return a;
 }
 
 quint16 Session::counted(quint16 status) const { return m_noCount ? status : quint16(status | DoneCount); }

@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QWaitCondition>
@@ -38,6 +39,7 @@ struct StandInControl {
     bool ignoreCancels = false;
     int delayMs = 0;
     QMap<int, qint64> roundTrips;
+    QSet<int> waiting; // sessions parked on a lock
 
     // One-shot faults: true (and disarmed) when the statement matches.
     bool takeDeadlock(const QString& statement);
@@ -46,6 +48,7 @@ struct StandInControl {
     bool cancelsIgnored() const;
     int delay() const;
     void countRoundTrip(int spid);
+    void setWaiting(int spid, bool waiting);
 };
 
 class Session;
@@ -178,6 +181,7 @@ private:
     bool m_timedOut = false;  // its wait timed out
     bool m_parked = false;
     QTimer m_lockTimer;
+    void setParked(bool parked);
 };
 
 // The stand-in's thread: builds the server there and runs its event loop.
