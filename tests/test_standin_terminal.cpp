@@ -512,6 +512,11 @@ struct DroppedLink {
     SqlServerStandIn::DropPoint point = SqlServerStandIn::DropPoint::BeforeStatement;
 };
 
+void PrintTo(const DroppedLink& link, std::ostream* out)
+{
+    *out << link.name;
+}
+
 // True while another connection holds the store's write lock: a session of
 // the stand-in has changed rows in a transaction it has not ended.
 bool storeWriteLocked(const QString& path)
