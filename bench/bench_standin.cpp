@@ -18,6 +18,7 @@
 // the first list.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "BenchTerminal.h"
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
@@ -73,16 +74,6 @@ class NoFinder final : public knit::CodeFinderService {
 public:
     bool run(const knit::CodeFinderRequest&, knit::TextBox&, knit::TextBox*) override { return false; }
 };
-
-QStringList rows(knit::RecordAccess& db, const QString& sql)
-{
-    QStringList values;
-    if (db.OpenRecordset(sql))
-        for (; !db.IsEof(); db.MoveNext())
-            values << db.FieldText(0) + QLatin1Char('|') + db.FieldText(1);
-    db.CloseRecordset();
-    return values;
-}
 
 void touch(QWidget* w)
 {
@@ -153,19 +144,6 @@ struct SlowLink {
     int machineSlot = 0;
     int order = 0;
 
-    bool openBoard(const QString& code, int sectionNumber)
-    {
-        frm->machines().BTN_S_Click(sectionNumber);
-        machineSlot = 0;
-        for (int j = 1; j <= 70; ++j)
-            if (!frm->machines().machineButton(j)->isHidden() && frm->machines().machineButton(j)->tag() == code)
-                machineSlot = j;
-        if (machineSlot == 0)
-            return false;
-        frm->machines().BTN_HO_Click(machineSlot);
-        return frm->board().SS->maxRows() > 0;
-    }
-
     // The machine's board, untimed.
     void board() { frm->machines().BTN_HO_Click(machineSlot); }
 
@@ -190,9 +168,7 @@ SlowLink& link()
             throw std::runtime_error("The benchmark store could not be copied.");
         t->clock = std::make_shared<knit::ManualClock>();
         t->local = knit::db::openEmbeddedStore(t->store, t->clock);
-        knit::RecordAccess db;
-        db.SetConnection(t->local);
-        const QString date = rows(db, QStringLiteral("SELECT MAX(JOB_DATE), '' FROM MK_DAYMAKE")).value(0).section('|', 0, 0);
+        const QString date = knit::bench::lastProductionDay(t->local);
         t->clock->set(QDateTime(QDate::fromString(date, QStringLiteral("yyyy/MM/dd")), QTime(9, 30)));
 
         t->server.start(t->store, t->clock);
@@ -204,38 +180,21 @@ SlowLink& link()
         t->host->OpenConnection();
         t->connection = std::make_shared<TracingConnection>(t->host->Connection());
 
-        t->frm = std::make_unique<knit::FrmFac>(t->connection, t->messages, t->ticks);
-        t->frm->setQuit([](int) {});
-        t->frm->setAddressProvider([] { return QStringLiteral("192.168.10.63"); });
-        knit::RollEntryDevices devices;
-        devices.scalePort = std::make_unique<knit::FakeSerialPort>();
         auto printer = std::make_unique<knit::RecordingLabelPrinter>();
         t->printer = printer.get();
-        devices.labelPrinter = std::move(printer);
-        devices.labelWait = std::make_unique<knit::SkippedWait>();
-        knit::attachRollEntryDevices(*t->frm, std::move(devices));
-        t->frm->resize(1024, 768);
-        t->frm->show();
-        t->frm->Form_Activate();
-        t->ticks.tick();
-        QApplication::processEvents();
+        t->frm = knit::bench::startTerminal(t->connection, t->messages, t->ticks, std::move(printer),
+                                            QStringLiteral("192.168.10.63"));
         t->messages.setDefaultAnswer(knit::MsgAnswer::Yes);
 
-        // The machines of that day's shift, those with the most rolls that
-        // day first; the first with two orders, the first not over-produced.
-        const QStringList machines = rows(db, QStringLiteral(
-            "SELECT B.MACH_CODE, E.FT_CODE FROM MK_DAY_ORDER B JOIN MK_MACHINE E ON E.MACH_CODE = B.MACH_CODE "
-            "LEFT JOIN (SELECT MACH_CODE, COUNT(*) AS N FROM MK_DAYMAKE WHERE JOB_DATE = '%1' GROUP BY MACH_CODE) R "
-            "ON R.MACH_CODE = B.MACH_CODE WHERE B.ORDER_DATE = '%1' AND B.DAY_GUBUN = 'D' AND E.USE_YN = 'Y' "
-            "GROUP BY B.MACH_CODE, E.FT_CODE ORDER BY MAX(IFNULL(R.N, 0)) DESC, B.MACH_CODE").arg(date));
-        for (const QString& m : machines) {
-            const QString code = m.section('|', 0, 0);
-            const int sectionNumber = m.section('|', 1, 1).toInt();
-            if (!t->openBoard(code, sectionNumber) || t->frm->board().SS->maxRows() < 2)
+        // The busiest machine of that day's shift with two orders, the
+        // first not over-produced.
+        for (const knit::bench::SectionMachine& m : knit::bench::dayShiftMachinesBusiestFirst(t->local, date)) {
+            t->machineSlot = knit::bench::openMachineBoard(*t->frm, m.code, m.section);
+            if (t->machineSlot == 0 || t->frm->board().SS->maxRows() < 2)
                 continue;
             if (t->frm->board().panel(1).BTNORD->backColor() != knit::colors::OverProduced.toQColor()) {
-                t->machine = code;
-                t->section = sectionNumber;
+                t->machine = m.code;
+                t->section = m.section;
                 t->order = 1;
                 break;
             }
