@@ -68,7 +68,14 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-constexpr int RoundTripMs = 20;
+// The round trip of the slow link; KNIT_BENCH_ROUND_TRIP_MS sets another
+// (0: what the touches cost without the link's delay).
+int roundTripMs()
+{
+    bool given = false;
+    const int ms = qEnvironmentVariableIntValue("KNIT_BENCH_ROUND_TRIP_MS", &given);
+    return given ? ms : 20;
+}
 
 class NoFinder final : public knit::CodeFinderService {
 public:
@@ -202,7 +209,7 @@ SlowLink& link()
         if (t->order == 0)
             throw std::runtime_error("The benchmark store has no machine with two orders to work on.");
         t->query = std::make_unique<knit::Fzmq0107>(t->connection, t->messages, t->finder, t->clock);
-        t->server.setRoundTripDelay(RoundTripMs);
+        t->server.setRoundTripDelay(roundTripMs());
         t->messages.clear();
     }
     return *slowLink;
