@@ -94,14 +94,6 @@ void keepOdbcConfigurationPrivate()
     Q_UNUSED(pointed);
 }
 
-std::string listed(const std::vector<Message>& shown)
-{
-    std::string out;
-    for (const Message& m : shown)
-        out += "[" + m.title.toStdString() + "] " + m.text.toStdString() + "\n";
-    return out;
-}
-
 // The terminal as a floor PC starts it against the mill's server: the
 // settings file names the stand-in, the start sequence opens the connection
 // through the FreeTDS driver and the window factory builds FRMFAC on it, with
@@ -122,7 +114,7 @@ protected:
         EntryTerminal::SetUp();
         if (HasFatalFailure())
             return;
-        EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+        EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
         messages.clear();
     }
 
@@ -161,7 +153,7 @@ protected:
                 return std::unique_ptr<QWidget>(std::move(window));
             });
         if (!started.running()) {
-            ADD_FAILURE() << "the terminal did not start over FreeTDS: " << listed(messages.shown());
+            ADD_FAILURE() << "the terminal did not start over FreeTDS: " << ::testing::PrintToString(messages.shown());
             return nullptr;
         }
         host = std::move(started.host);
@@ -211,7 +203,7 @@ protected:
         touchCell("SS1", r, 1);
         ASSERT_TRUE(shown("SP4"));
         ASSERT_TRUE(shown("SPUP"));
-        ASSERT_TRUE(messages.shown().empty()) << listed(messages.shown());
+        ASSERT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
     }
 
     bool home() const
@@ -276,7 +268,7 @@ TEST_F(StandInTerminal, MachineAndOrderTouchesOpenTheEntryWithTheOrdersFigures)
     EXPECT_EQ(caption("LBLPASS_COM"), QStringLiteral("P1"));
     EXPECT_EQ(caption("LBLRPM"), QStringLiteral("24"));
     EXPECT_TRUE(caption("LBLWORKER").contains(QStringLiteral("김민수")));
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
 }
 
 // The lot and the worker picked on their lists land in the order row, and
@@ -301,7 +293,7 @@ TEST_F(StandInTerminal, LotAndWorkerPicksGoIntoTheSavedRoll)
 
     scalePort->feed("   15.00 kg\r\n");
     touch("BTNSAVE");
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
     const QStringList stored = roll(QStringLiteral("A01-26030204"));
     ASSERT_FALSE(stored.isEmpty());
     EXPECT_EQ(stored.mid(0, 3), (QStringList{"X-2", "염색2", "E002"}));
@@ -319,7 +311,7 @@ TEST_F(StandInTerminal, SaveStoresTheRollJournalsItAndPrintsItsLabel)
 
     touch("BTNSAVE");
 
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
     EXPECT_EQ(roll(QStringLiteral("A01-26030204")), (QStringList{"L-11", "P1", "E001", "1480", "12.4", "12.31"}));
     EXPECT_EQ(rollCount(), 4);
     // The server's trigger added the roll to the lot's sum (20.5 + 21 + 12.4).
@@ -351,7 +343,7 @@ TEST_F(StandInTerminal, ShiftListShowsTheShiftsRollsCountAndWeight)
         numbers << r.rollNum;
     numbers.sort();
     EXPECT_EQ(numbers, (QStringList{"A01-26030201", "A01-26030202", "A01-26030203"}));
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
     touch("BTNBEFORE");
     EXPECT_TRUE(shown("SP3"));
 }
@@ -366,7 +358,7 @@ TEST_F(StandInTerminal, CorrectionAfterListingStoresThePickedLot)
     touch("BTNMOD");
 
     EXPECT_EQ(messages.shown(), (std::vector<Message>{knit::updateQuestion(), knit::updateDoneMessage()}))
-        << listed(messages.shown());
+        << ::testing::PrintToString(messages.shown());
     EXPECT_EQ(roll(QStringLiteral("A01-26030202")).mid(0, 2), (QStringList{"X-2", "염색2"}));
     EXPECT_EQ(lotSum(1, QStringLiteral("L-11")).toDouble(), 20.5);
     EXPECT_EQ(lotSum(1, QStringLiteral("X-2")).toDouble(), 21.0);
@@ -382,7 +374,7 @@ TEST_F(StandInTerminal, DeletionAfterListingRemovesTheRoll)
     touch("BTNDEL");
 
     EXPECT_EQ(messages.shown(), (std::vector<Message>{knit::deleteQuestion(), knit::deleteDoneMessage()}))
-        << listed(messages.shown());
+        << ::testing::PrintToString(messages.shown());
     EXPECT_TRUE(roll(QStringLiteral("A01-26030203")).isEmpty());
     EXPECT_EQ(rollCount(), 2);
     EXPECT_EQ(lotSum(2, QStringLiteral("L-12")).toDouble(), 0.0);
@@ -399,7 +391,7 @@ TEST_F(StandInTerminal, ReprintByNumberPrintsTheStoredRollsLabel)
     control<QLineEdit>("TxtBarcode")->setText(QStringLiteral("A01-26030201"));
     touch("CmdBarCode_Ok");
 
-    ASSERT_EQ(messages.shown().size(), 1u) << listed(messages.shown());
+    ASSERT_EQ(messages.shown().size(), 1u) << ::testing::PrintToString(messages.shown());
     EXPECT_EQ(messages.shown()[0].buttons, knit::MsgButtons::YesNo);
     EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("Lot: L-11")));
     EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("중량: 20.5 kg")));
@@ -428,7 +420,7 @@ TEST_F(StandInTerminal, OrderClosingAfterListingHidesTheOrder)
 
     touch("BTNEND", 1);
 
-    EXPECT_EQ(messages.shown(), std::vector<Message>{knit::closingQuestion()}) << listed(messages.shown());
+    EXPECT_EQ(messages.shown(), std::vector<Message>{knit::closingQuestion()}) << ::testing::PrintToString(messages.shown());
     EXPECT_EQ(committedRow(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M01' AND SERL = 1")),
               QStringList{"Y"});
     EXPECT_EQ(committedRow(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M01' AND SERL = 2")),
@@ -454,14 +446,14 @@ TEST_F(StandInTerminal, QueryWindowSearchAndLookups)
     const auto label = [&](const char* name) { return window.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
 
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("BTNQUERY")), Qt::LeftButton);
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
 
     // The same window on the embedded store itself.
     knit::RecordingMessageService embeddedMessages;
     knit::test::ScriptedFinder embeddedFinder;
     knit::Fzmq0107 embedded(store.connection, embeddedMessages, embeddedFinder, clock);
     QTest::mouseClick(embedded.findChild<QPushButton*>(QStringLiteral("BTNQUERY")), Qt::LeftButton);
-    ASSERT_TRUE(embeddedMessages.shown().empty()) << listed(embeddedMessages.shown());
+    ASSERT_TRUE(embeddedMessages.shown().empty()) << ::testing::PrintToString(embeddedMessages.shown());
 
     const knit::ProgressGridModel& served = window.grid().rows();
     const knit::ProgressGridModel& local = embedded.grid().rows();
@@ -494,7 +486,7 @@ TEST_F(StandInTerminal, QueryWindowSearchAndLookups)
     EXPECT_EQ(finder.requests.size(), 1u);
     EXPECT_EQ(window.filter().customer, "0001");
     EXPECT_EQ(window.filter().buyer, "B01");
-    EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
 }
 
 // ---------------------------------------------------------------------------
@@ -600,12 +592,12 @@ TEST_P(StandInDroppedLink, DuringASaveTheRollIsStoredOrReportedNotSaved)
         EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollRegistered);
         EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030204");
         EXPECT_EQ(printer->printed().size(), 1u) << "the stored roll's label is not printed";
-        EXPECT_TRUE(messages.shown().empty()) << listed(messages.shown());
+        EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
     } else {
         EXPECT_EQ(rollCount(), 3);
         EXPECT_EQ(lotSum(1, QStringLiteral("L-11")).toDouble(), 41.5);
         EXPECT_EQ(messages.shown(), std::vector<Message>{knit::RollRegistration::notSavedMessage()})
-            << listed(messages.shown());
+            << ::testing::PrintToString(messages.shown());
         EXPECT_TRUE(lines.empty());
         EXPECT_TRUE(printer->printed().empty());
     }
@@ -614,7 +606,7 @@ TEST_P(StandInDroppedLink, DuringASaveTheRollIsStoredOrReportedNotSaved)
 
     messages.clear();
     ticks.tick();
-    ASSERT_EQ(messages.shown().size(), 1u) << listed(messages.shown());
+    ASSERT_EQ(messages.shown().size(), 1u) << ::testing::PrintToString(messages.shown());
     EXPECT_EQ(messages.shown()[0].title, knit::generalErrorMessage(QString()).title);
     EXPECT_EQ(quits, std::vector<int>{1});
     EXPECT_FALSE(ticks.isRunning());
