@@ -7,9 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace knit::bench {
 
-inline int runWithApplication(int& argc, char** argv)
+// atEnd runs after the last benchmark, while the application still stands:
+// the place to close windows and remove files a benchmark kept for its run.
+inline int runWithApplication(int& argc, char** argv, const std::function<void()>& atEnd = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -18,6 +22,8 @@ inline int runWithApplication(int& argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    if (atEnd)
+        atEnd();
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 // store stays as it was.
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "BenchTerminal.h"
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
@@ -66,16 +67,6 @@ private:
     knit::RecordingLabelPrinter m_inner;
 };
 
-QStringList rows(knit::RecordAccess& db, const QString& sql)
-{
-    QStringList values;
-    if (db.OpenRecordset(sql))
-        for (; !db.IsEof(); db.MoveNext())
-            values << db.FieldText(0) + QLatin1Char('|') + db.FieldText(1);
-    db.CloseRecordset();
-    return values;
-}
-
 // The terminal on the benchmark store, the clock in the day shift of the
 // mill's last production day, a busy machine's board open.
 struct Entry {
@@ -90,15 +81,8 @@ struct Entry {
 
     bool openBoard(const QString& machine, int section)
     {
-        frm->machines().BTN_S_Click(section);
-        machineSlot = 0;
-        for (int j = 1; j <= 70; ++j)
-            if (!frm->machines().machineButton(j)->isHidden() && frm->machines().machineButton(j)->tag() == machine)
-                machineSlot = j;
-        if (machineSlot == 0)
-            return false;
-        frm->machines().BTN_HO_Click(machineSlot);
-        return frm->board().SS->maxRows() > 0;
+        machineSlot = knit::bench::openMachineBoard(*frm, machine, section);
+        return machineSlot != 0 && frm->board().SS->maxRows() > 0;
     }
 
     // One roll ready to save: machine touched, order chosen, count and
@@ -133,36 +117,18 @@ Entry& entry()
         auto* t = new Entry;
         t->clock = std::make_shared<knit::ManualClock>();
         t->connection = knit::db::openEmbeddedStore(knit::bench::benchDatabasePath(), t->clock);
-        knit::RecordAccess db;
-        db.SetConnection(t->connection);
-        const QString date = rows(db, QStringLiteral("SELECT MAX(JOB_DATE), '' FROM MK_DAYMAKE")).value(0).section('|', 0, 0);
+        const QString date = knit::bench::lastProductionDay(t->connection);
         t->clock->set(QDateTime(QDate::fromString(date, QStringLiteral("yyyy/MM/dd")), QTime(9, 30)));
 
-        t->frm = std::make_unique<knit::FrmFac>(t->connection, t->messages, t->ticks);
-        t->frm->setQuit([](int) {});
-        t->frm->setAddressProvider([] { return QStringLiteral("192.168.10.163"); });
-        knit::RollEntryDevices devices;
-        devices.scalePort = std::make_unique<knit::FakeSerialPort>();
         auto printer = std::make_unique<TimedPrinter>();
         t->printer = printer.get();
-        devices.labelPrinter = std::move(printer);
-        devices.labelWait = std::make_unique<knit::SkippedWait>();
-        knit::attachRollEntryDevices(*t->frm, std::move(devices));
-        t->frm->resize(1024, 768);
-        t->frm->show();
-        t->frm->Form_Activate();
-        t->ticks.tick();
-        QApplication::processEvents();
+        t->frm = knit::bench::startTerminal(t->connection, t->messages, t->ticks, std::move(printer),
+                                            QStringLiteral("192.168.10.163"));
 
         // The machines of that day's shift, those with the most rolls that
         // day first; the first with an order that is not over-produced.
-        const QStringList machines = rows(db, QStringLiteral(
-            "SELECT B.MACH_CODE, E.FT_CODE FROM MK_DAY_ORDER B JOIN MK_MACHINE E ON E.MACH_CODE = B.MACH_CODE "
-            "LEFT JOIN (SELECT MACH_CODE, COUNT(*) AS N FROM MK_DAYMAKE WHERE JOB_DATE = '%1' GROUP BY MACH_CODE) R "
-            "ON R.MACH_CODE = B.MACH_CODE WHERE B.ORDER_DATE = '%1' AND B.DAY_GUBUN = 'D' AND E.USE_YN = 'Y' "
-            "GROUP BY B.MACH_CODE, E.FT_CODE ORDER BY MAX(IFNULL(R.N, 0)) DESC, B.MACH_CODE").arg(date));
-        for (const QString& m : machines) {
-            if (!t->openBoard(m.section('|', 0, 0), m.section('|', 1, 1).toInt()))
+        for (const knit::bench::SectionMachine& m : knit::bench::dayShiftMachinesBusiestFirst(t->connection, date)) {
+            if (!t->openBoard(m.code, m.section))
                 continue;
             for (int k = 1; k <= std::min(5, t->frm->board().SS->maxRows()) && t->order == 0; ++k)
                 if (t->frm->board().panel(k).BTNORD->backColor() != knit::colors::OverProduced.toQColor())

@@ -105,8 +105,9 @@ protected:
         connection = std::make_shared<FailingConnection>(backend());
         other.SetConnection(store.openAnother());
 
-        frm = std::make_unique<knit::FrmFac>(connection, messages, ticks);
-        frm->setQuit([](int) {});
+        frm = makeWindow();
+        ASSERT_NE(frm, nullptr);
+        frm->setQuit([this](int status) { quits.push_back(status); });
         frm->setAddressProvider([] { return QStringLiteral("10.0.0.161"); });
         attachDevices();
         frm->resize(1024, 768);
@@ -123,6 +124,14 @@ protected:
     // The window's database, once the store is built: the store itself, or
     // for a fixture that needs it, the store reached another way.
     virtual std::shared_ptr<knit::db::DbConnection> backend() { return store.connection; }
+
+    // The window on the store's own connection; a fixture that reaches the
+    // store another way (the program's start sequence over a server) makes
+    // it there.
+    virtual std::unique_ptr<knit::FrmFac> makeWindow()
+    {
+        return std::make_unique<knit::FrmFac>(connection, messages, ticks);
+    }
 
     virtual void attachDevices()
     {
@@ -188,6 +197,7 @@ protected:
     knit::RecordingMessageService messages;
     knit::ManualTickSource ticks;
     std::unique_ptr<knit::FrmFac> frm;
+    std::vector<int> quits; // the statuses the window ended the program with
     knit::FakeSerialPort* scalePort = nullptr;
     knit::RecordingLabelPrinter* printer = nullptr;
     knit::SkippedWait* wait = nullptr;
