@@ -113,44 +113,62 @@ std::optional<QString> RollRegistration::storeRoll(RollRow row, const QString& p
     } else if (const Statement insert = rollInsertStatement(row); !insert.isValid()) {
         reason = insert.invalidReason();
     } else {
-        for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
-            TransactionGuard transaction(m_db);
-            try {
-                row.rollNumber = settleRollNumber(m_db, row.machineCode, row.jobDate, prefix, row.rollNumber);
-            } catch (const RollNumberQueryFailed& e) {
-                reason = e.lockRefused() ? QString::fromUtf8(e.what()) : m_db.lastError();
-                // A deadlock victim (a failed statement, or the lock's own
-                // answer -3): the server rolled the whole save back and the
-                // other session has gone on, so the save is tried again as a
-                // whole, its number settled afresh.
-                if (e.deadlockVictim() || m_db.lastFailureWasDeadlock())
-                    continue; // rolled back by the guard
-                // Otherwise the store could not be read or locked (link
-                // gone, lock held too long): trying again would only keep
-                // the operator waiting.
-                break; // rolled back by the guard
-            }
-            if (!m_db.Execute(rollInsertStatement(row))) {
-                // A number taken in between (a server that lets two reads of
-                // the same rows through) is settled afresh on the next try,
-                // as is a save whose insert the server chose as a deadlock
-                // victim.
-                reason = m_db.lastError();
-                continue;
-            }
-            ShellView& s = m_shell;
-            ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
-            if (transaction.commit())
+        try {
+            reason = saveAttempts(row, prefix);
+            if (reason.isEmpty())
                 return row.rollNumber;
-            // A failed commit is not tried again: it may say no more than
-            // that the link went, and the operator decides.
-            reason = m_db.lastError();
-            break;
+        } catch (const db::DbError& e) {
+            // The link to the server went during the save: the transaction
+            // is gone with it, so the roll is not stored, and the operator
+            // hears so like any other refused save. The clock's next read
+            // finds the link gone and ends the program as it does for a
+            // store that went away.
+            reason = e.message();
         }
     }
     // For the mill's IT staff: the box says only that the roll was not saved.
     QTextStream(stderr) << "knitfloor: roll " << row.rollNumber << " was not saved: " << reason << Qt::endl;
     return std::nullopt;
+}
+
+QString RollRegistration::saveAttempts(RollRow& row, const QString& prefix)
+{
+    QString reason;
+    for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
+        TransactionGuard transaction(m_db);
+        try {
+            row.rollNumber = settleRollNumber(m_db, row.machineCode, row.jobDate, prefix, row.rollNumber);
+        } catch (const RollNumberQueryFailed& e) {
+            reason = e.lockRefused() ? QString::fromUtf8(e.what()) : m_db.lastError();
+            // A deadlock victim (a failed statement, or the lock's own
+            // answer -3): the server rolled the whole save back and the
+            // other session has gone on, so the save is tried again as a
+            // whole, its number settled afresh.
+            if (e.deadlockVictim() || m_db.lastFailureWasDeadlock())
+                continue; // rolled back by the guard
+            // Otherwise the store could not be read or locked (link
+            // gone, lock held too long): trying again would only keep
+            // the operator waiting.
+            break; // rolled back by the guard
+        }
+        if (!m_db.Execute(rollInsertStatement(row))) {
+            // A number taken in between (a server that lets two reads of
+            // the same rows through) is settled afresh on the next try,
+            // as is a save whose insert the server chose as a deadlock
+            // victim.
+            reason = m_db.lastError();
+            continue;
+        }
+        ShellView& s = m_shell;
+        ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
+        if (transaction.commit())
+            return {};
+        // A failed commit is not tried again: it may say no more than
+        // that the link went, and the operator decides.
+        reason = m_db.lastError();
+        break;
+    }
+    return reason.isEmpty() ? QStringLiteral("The roll could not be saved.") : reason;
 }
 
 void RollRegistration::BTNSAVE_Click()

@@ -68,6 +68,10 @@ private:
     // Db's lastError() and written to standard error with the roll number)
     // when it was not stored.
     std::optional<QString> storeRoll(RollRow row, const QString& prefix);
+    // The save's attempts: "" when the roll is stored (row.rollNumber then
+    // holds its number), otherwise why it was not. A link lost on the way
+    // throws db::DbError.
+    QString saveAttempts(RollRow& row, const QString& prefix);
     int selectedInspectionRoom() const;
     void showHome();
 
