@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QtGlobal>
+
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -59,6 +63,28 @@ static LabelOutput parseOutput(const QString& value, bool* known)
     return LabelOutput::DefaultPrinter;
 }
 
+// The program reads knitfloor.ini at several points of its start: a value
+// it cannot use is reported once per file, not once per reading.
+static void warnOnce(const QString& iniPath, const QString& text)
+{
+    static QSet<QString> told;
+    if (told.contains(iniPath + QLatin1Char('\n') + text))
+        return;
+    told.insert(iniPath + QLatin1Char('\n') + text);
+    qWarning("knitfloor.ini: %s", qPrintable(text));
+}
+
+// "20", "12.5", "0.25": a percentage of 0 or more with up to two decimals,
+// in hundredths. Nothing for anything else ("-5", "20%", "ten").
+static std::optional<int> percentHundredths(const QString& text)
+{
+    static const QRegularExpression percent(QStringLiteral("^(\\d{1,4})(?:\\.(\\d{0,2}))?$"));
+    const auto m = percent.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toInt() * 100 + m.captured(2).leftJustified(2, QLatin1Char('0')).toInt();
+}
+
 DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
 {
     DeviceSettings s;
@@ -76,7 +102,7 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
     bool known = true;
     s.labelOutput = parseOutput(output, &known);
     if (!known)
-        qWarning("knitfloor.ini: unknown label output \"%s\", using the default printer", qPrintable(output));
+        warnOnce(iniPath, QStringLiteral("unknown label output \"%1\", using the default printer").arg(output));
     s.labelPrinter = ini.value(QStringLiteral("label"), QStringLiteral("printer"));
 
     const QDir iniDir = QFileInfo(iniPath).absoluteDir();
@@ -98,8 +124,21 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
         if (ok && seconds >= 0 && seconds <= MaxStatementTimeoutSeconds)
             s.statementTimeoutSeconds = seconds;
         else
-            qWarning("knitfloor.ini: statement_timeout \"%s\" is no number of seconds from 0 to %d, using %d",
-                     qPrintable(timeout), MaxStatementTimeoutSeconds, s.statementTimeoutSeconds);
+            warnOnce(iniPath, QStringLiteral("statement_timeout \"%1\" is no number of seconds from 0 to %2, using %3")
+                                  .arg(timeout)
+                                  .arg(MaxStatementTimeoutSeconds)
+                                  .arg(s.statementTimeoutSeconds));
+    }
+
+    const QString tolerance = ini.value(QStringLiteral("weight"), QStringLiteral("tolerance_percent"));
+    if (!tolerance.isEmpty()) {
+        if (const std::optional<int> hundredths = percentHundredths(tolerance))
+            s.weightToleranceHundredths = *hundredths;
+        else
+            warnOnce(iniPath, QStringLiteral("[weight] tolerance_percent \"%1\" is no percentage of 0 or more, "
+                                             "using %2")
+                                  .arg(tolerance)
+                                  .arg(DefaultWeightTolerancePercent));
     }
     return s;
 }

@@ -26,6 +26,8 @@ enum class LabelOutput {
 //   folder=                  ; where the journal of changes goes; relative to the ini file's folder
 //   [database]
 //   statement_timeout=30     ; seconds a statement may take (SQL Server); 0: no limit
+//   [weight]
+//   tolerance_percent=20     ; how far a roll may weigh from its order's usual weight; 0: no check
 //
 // Values are read literally (IniFile): backslashes and commas are part of
 // them, so "\\srv01\Zebra ZT410" and "C:\knitfloor\labels" work as written.
@@ -42,8 +44,14 @@ struct DeviceSettings {
     // that dies without closing ends in the error path instead of a frozen
     // screen.
     int statementTimeoutSeconds = DefaultStatementTimeoutSeconds;
+    // How far a reading may lie from the order's usual roll weight before the
+    // weight panel turns amber and the save asks, in hundredths of a percent
+    // (2000: 20 %, both ways); 0 switches the check off. Written in the file
+    // as a percentage with up to two decimals ("20", "12.5").
+    int weightToleranceHundredths = DefaultWeightTolerancePercent * 100;
 
     static constexpr int DefaultStatementTimeoutSeconds = 30;
+    static constexpr int DefaultWeightTolerancePercent = 20;
     static constexpr int MaxStatementTimeoutSeconds = 3600;
 
     static QString defaultScalePort();
