@@ -351,7 +351,7 @@ TEST_F(OrderSelectionTest, RollNumberThatCantBeWorkedOutIsNeverGuessed)
 namespace {
 
 // M01's order 1 has three recent rolls of about 18.4 kg, older rolls of
-// another setup before the fortnight the usual weight looks at, and rolls of
+// another setup before the week the usual weight looks at, and rolls of
 // other orders and machines around it; M01's order 2 has two rolls only.
 class UsualWeightTest : public OrderSelectionTest {
 protected:
@@ -364,8 +364,8 @@ protected:
                 .arg(serial)
                 .arg(QString::fromLatin1(kg));
         };
-        return roll("A01-26021601", "2026/02/16", "M01", 1, "30.2") + roll("A01-26021602", "2026/02/16", "M01", 1, "30.4")
-            + roll("A01-26021603", "2026/02/16", "M01", 1, "30.1") + roll("A01-26021701", "2026/02/17", "M01", 1, "18.5")
+        return roll("A01-26022301", "2026/02/23", "M01", 1, "30.2") + roll("A01-26022302", "2026/02/23", "M01", 1, "30.4")
+            + roll("A01-26022303", "2026/02/23", "M01", 1, "30.1") + roll("A01-26022401", "2026/02/24", "M01", 1, "18.5")
             + roll("A01-26030101", "2026/03/01", "M01", 1, "18.4") + roll("A01-26030102", "2026/03/01", "M01", 1, "9.1")
             + roll("A01-26030103", "2026/03/01", "M01", 1, "18.3") + roll("A01-26030104", "2026/03/01", "M01", 2, "5.2")
             + roll("A01-26030105", "2026/03/01", "M01", 2, "5.3") + roll("A02-26030101", "2026/03/01", "M02", 1, "5.1")
@@ -390,7 +390,7 @@ protected:
 
 } // namespace
 
-// The order's own recent rolls on the machine, from the fortnight up to the
+// The order's own recent rolls on the machine, from the week up to the
 // roll's job date: median of 18.5, 18.4, 9.1 (a half roll) and 18.3 is 18.35,
 // shown as 18.4.
 TEST_F(UsualWeightTest, ShownUnderTheWeightAndAFarReadingTurnsThePanelAmberAtOnce)

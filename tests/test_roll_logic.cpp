@@ -235,7 +235,7 @@ TEST(UsualWeight, StatementIsPlainSqlOverTheWindow)
     const auto s = usualWeightStatement(QStringLiteral("M01 "), QStringLiteral("12"), QStringLiteral("2026/03/02"));
     ASSERT_TRUE(s.has_value());
     EXPECT_EQ(s->sql(), QStringLiteral(" SELECT REAL_KG \r\n   FROM MK_DAYMAKE \r\n  WHERE MACH_CODE = 'M01' \r\n"
-                                       "    AND JOB_DATE >= '2026/02/17' AND JOB_DATE <= '2026/03/02' \r\n"
+                                       "    AND JOB_DATE >= '2026/02/24' AND JOB_DATE <= '2026/03/02' \r\n"
                                        "    AND ORD_SERL = 12 \r\n    AND REAL_KG IS NOT NULL \r\n"
                                        "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, ROLL_NUM DESC \r\n"));
     // A serial that is no number, or no job date: no statement, no check.

@@ -34,7 +34,7 @@ struct WeightTolerance {
 // mean: the very mistakes the check is for (a half roll, a scale that was
 // not zeroed) would drag a mean towards them.
 constexpr int UsualWeightRolls = 10;
-constexpr int UsualWeightDays = 14;
+constexpr int UsualWeightDays = 7;
 // Fewer rolls than this give no usual weight (and no check).
 constexpr int UsualWeightMinimumRolls = 3;
 
@@ -47,8 +47,8 @@ constexpr int UsualWeightMinimumRolls = 3;
 // It reads only the machine's rolls of those days: MACH_CODE and the
 // JOB_DATE range are the leading columns of the index of the shift list
 // (IX_MK_DAYMAKE_SHIFT: MACH_CODE, JOB_DATE, DAY_GUBUN, ORD_SERL, LOT_NO, and
-// the key ROLL_NUM), so the server seeks to two weeks of one machine (some
-// 400 index rows at 30 rolls a day), tests ORD_SERL in the index, looks up
+// the key ROLL_NUM), so the server seeks to one week of one machine (some
+// 200 index rows at 30 rolls a day), tests ORD_SERL in the index, looks up
 // only the order's rows for their weight and sorts them within each shift
 // (EXPLAIN QUERY PLAN on the embedded store: SEARCH MK_DAYMAKE USING INDEX
 // IX_MK_DAYMAKE_SHIFT (MACH_CODE=? AND JOB_DATE>? AND JOB_DATE<?), USE TEMP
