@@ -15,6 +15,7 @@
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
 #include "production/OrderSelection.h"
+#include "production/WeightCheck.h"
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
@@ -95,6 +96,9 @@ Terminal& terminal()
             throw std::runtime_error("No order of the busiest board opens without a question.");
         term->frm->machines().BTN_HO_Click(term->machineSlot);
         QApplication::processEvents();
+        std::fprintf(stderr, "Order touch: machine %s, order %d, usual weight %s\n", qPrintable(busiest[0]),
+                     term->openOrder,
+                     term->frm->weightCheck().usual() ? qPrintable(term->frm->weightCheck().usual()->text()) : "none");
         return term;
     }();
     return *t;
@@ -158,6 +162,22 @@ void BM_OrderTouch(benchmark::State& state)
         state.SkipWithError("a box came up while measuring");
 }
 BENCHMARK(BM_OrderTouch)->Unit(benchmark::kMicrosecond);
+
+// The same touch with the weight check switched off (tolerance 0): the touch
+// as it was before the usual weight was read, for comparison.
+void BM_OrderTouchWithoutWeightCheck(benchmark::State& state)
+{
+    Terminal& t = terminal();
+    knit::WeightCheck& check = t.frm->weightCheck();
+    const knit::WeightTolerance tolerance = check.tolerance();
+    check.setTolerance(knit::WeightTolerance::fromHundredths(0));
+    for (auto _ : state)
+        t.frm->orderSelection().BTNORD_Click(t.openOrder);
+    check.setTolerance(tolerance);
+    if (!t.messages.shown().empty())
+        state.SkipWithError("a box came up while measuring");
+}
+BENCHMARK(BM_OrderTouchWithoutWeightCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
