@@ -151,13 +151,25 @@ void BM_MachineTouchPainted(benchmark::State& state)
 }
 BENCHMARK(BM_MachineTouchPainted)->Unit(benchmark::kMillisecond);
 
+// Between two touches the program's event loop runs (the layout and paint
+// requests a touch posts); outside the measured time. Without it, the posted
+// requests of thousands of touches pile up and every later touch slows down.
+void settle(benchmark::State& state)
+{
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
 // Touching an order button on the board: the entry panel filled from the
 // order's row, the next roll number and the order's usual roll weight read.
 void BM_OrderTouch(benchmark::State& state)
 {
     Terminal& t = terminal();
-    for (auto _ : state)
+    for (auto _ : state) {
         t.frm->orderSelection().BTNORD_Click(t.openOrder);
+        settle(state);
+    }
     if (!t.messages.shown().empty())
         state.SkipWithError("a box came up while measuring");
 }
@@ -171,8 +183,10 @@ void BM_OrderTouchWithoutWeightCheck(benchmark::State& state)
     knit::WeightCheck& check = t.frm->weightCheck();
     const knit::WeightTolerance tolerance = check.tolerance();
     check.setTolerance(knit::WeightTolerance::fromHundredths(0));
-    for (auto _ : state)
+    for (auto _ : state) {
         t.frm->orderSelection().BTNORD_Click(t.openOrder);
+        settle(state);
+    }
     check.setTolerance(tolerance);
     if (!t.messages.shown().empty())
         state.SkipWithError("a box came up while measuring");
