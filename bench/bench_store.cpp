@@ -5,6 +5,7 @@
 #include "BenchDatabase.h"
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
+#include "production/UsualWeight.h"
 #include "startup/RecordAccess.h"
 #include "support/StoreStatements.h"
 
@@ -80,6 +81,19 @@ void BM_MaxRollNumber(benchmark::State& state)
         readEveryRow(state, s.connection, statement);
 }
 
+// The usual weight of the machine's oldest running order: its rolls of the
+// last seven job dates, newest first, as the order touch reads them.
+void BM_UsualWeight(benchmark::State& state)
+{
+    const BenchStore& s = store();
+    const std::optional<Statement> statement = knit::usualWeightStatement(s.machine, s.orderSerial, s.date);
+    if (!statement) {
+        state.SkipWithError("no usual weight statement for the bench order");
+        return;
+    }
+    measureRows(state, s.connection, *statement);
+}
+
 NewRoll benchRoll(int n)
 {
     const BenchStore& s = store();
@@ -132,6 +146,7 @@ void BM_OrderProgress(benchmark::State& state)
 BENCHMARK(BM_OrderBoard)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ShiftList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MaxRollNumber)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_UsualWeight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RollInsertRolledBack)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RollInsertCommitted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OrderProgress)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

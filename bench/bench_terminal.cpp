@@ -1,7 +1,9 @@
 // Speed of the floor terminal window on a store of realistic size (the demo
 // mill with three years of production): one clock tick (the server time and
-// the idle logic) and one machine touch (date and shift, the board
-// statement, its result, the five order panels and the hidden grid SS).
+// the idle logic), one machine touch (date and shift, the board
+// statement, its result, the five order panels and the hidden grid SS) and
+// one order touch (the entry panel filled from SS, the next roll number and
+// the order's usual roll weight).
 // The store is the file named by KNITFLOOR_BENCH_DB, or the one the store
 // benchmark builds once into the build folder.
 #include "BenchApplication.h"
@@ -12,6 +14,8 @@
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
+#include "production/OrderSelection.h"
+#include "production/WeightCheck.h"
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
@@ -38,6 +42,7 @@ struct Terminal {
     std::unique_ptr<knit::FrmFac> frm;
     int machineSlot = 0;
     int orders = 0;
+    int openOrder = 0; // an order button that opens the entry without a question
 };
 
 Terminal& terminal()
@@ -80,7 +85,20 @@ Terminal& terminal()
         term->orders = term->frm->board().SS->maxRows();
         if (!term->messages.shown().empty())
             throw std::runtime_error(("A box came up: " + term->messages.shown()[0].text).toStdString());
+        // An order of that board that opens the entry panel straight away.
+        for (int k = 1; k <= term->orders && term->openOrder == 0; ++k) {
+            term->frm->orderSelection().BTNORD_Click(k);
+            if (term->messages.shown().empty())
+                term->openOrder = k;
+            term->messages.clear();
+        }
+        if (term->openOrder == 0)
+            throw std::runtime_error("No order of the busiest board opens without a question.");
+        term->frm->machines().BTN_HO_Click(term->machineSlot);
         QApplication::processEvents();
+        std::fprintf(stderr, "Order touch: machine %s, order %d, usual weight %s\n", qPrintable(busiest[0]),
+                     term->openOrder,
+                     term->frm->weightCheck().usual() ? qPrintable(term->frm->weightCheck().usual()->text()) : "none");
         return term;
     }();
     return *t;
@@ -132,6 +150,48 @@ void BM_MachineTouchPainted(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MachineTouchPainted)->Unit(benchmark::kMillisecond);
+
+// Between two touches the program's event loop runs (the layout and paint
+// requests a touch posts); outside the measured time. Without it, the posted
+// requests of thousands of touches pile up and every later touch slows down.
+void settle(benchmark::State& state)
+{
+    state.PauseTiming();
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
+// Touching an order button on the board: the entry panel filled from the
+// order's row, the next roll number and the order's usual roll weight read.
+void BM_OrderTouch(benchmark::State& state)
+{
+    Terminal& t = terminal();
+    for (auto _ : state) {
+        t.frm->orderSelection().BTNORD_Click(t.openOrder);
+        settle(state);
+    }
+    if (!t.messages.shown().empty())
+        state.SkipWithError("a box came up while measuring");
+}
+BENCHMARK(BM_OrderTouch)->Unit(benchmark::kMicrosecond);
+
+// The same touch with the weight check switched off (tolerance 0): the touch
+// as it was before the usual weight was read, for comparison.
+void BM_OrderTouchWithoutWeightCheck(benchmark::State& state)
+{
+    Terminal& t = terminal();
+    knit::WeightCheck& check = t.frm->weightCheck();
+    const knit::WeightTolerance tolerance = check.tolerance();
+    check.setTolerance(knit::WeightTolerance::fromHundredths(0));
+    for (auto _ : state) {
+        t.frm->orderSelection().BTNORD_Click(t.openOrder);
+        settle(state);
+    }
+    check.setTolerance(tolerance);
+    if (!t.messages.shown().empty())
+        state.SkipWithError("a box came up while measuring");
+}
+BENCHMARK(BM_OrderTouchWithoutWeightCheck)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

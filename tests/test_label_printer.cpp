@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace knit;
 
 namespace {
@@ -431,5 +433,31 @@ TEST(DeviceSettings, DatabaseEncryptionAndCertificateTrust)
         EXPECT_EQ(o.encryption, c.encryption) << c.text;
         EXPECT_EQ(o.trustServerCertificate, c.trust) << c.text;
         EXPECT_EQ(o.statementTimeoutSeconds, 30) << c.text;
+    }
+}
+
+// [weight] tolerance_percent: a percentage with up to two decimals, 0 for no
+// check; anything else keeps the default and says so once on standard error.
+TEST(DeviceSettings, WeightToleranceDefaultsToTwentyPercent)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
+    EXPECT_EQ(DeviceSettings::loadFile(ini).weightToleranceHundredths, 2000);
+    struct Case { const char* value; int hundredths; bool warned; };
+    const Case cases[] = {{"20", 2000, false},   {"0", 0, false},      {"12.5", 1250, false}, {" 7.25 ", 725, false},
+                          {"", 2000, false},     {"-5", 2000, true},   {"ten", 2000, true},   {"20%", 2000, true},
+                          {"12.345", 2000, true}, {"1,5", 2000, true}};
+    for (const Case& c : cases) {
+        writeIni(ini, QByteArray("[weight]\ntolerance_percent=") + c.value + "\n");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(DeviceSettings::loadFile(ini).weightToleranceHundredths, c.hundredths) << c.value;
+        // Read again, as the program does at several points of its start.
+        DeviceSettings::loadFile(ini);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.warned ? 1 : 0) << c.value << ": " << err;
+        if (c.warned) {
+            EXPECT_NE(err.find("tolerance_percent"), std::string::npos) << err;
+        }
     }
 }

@@ -5,6 +5,8 @@
 #include "support/EntryTerminal.h"
 
 #include "platform/ErrorTrap.h"
+#include "production/WeightCheck.h"
+#include "production/keypad/Keypad.h"
 #include "records/LabelRecord.h"
 
 #include <map>
@@ -344,4 +346,94 @@ TEST_F(OrderSelectionTest, RollNumberThatCantBeWorkedOutIsNeverGuessed)
         EXPECT_TRUE(entryOpen()); // the rest of the selection goes on
         connection->failQueriesWith(QString());
     }
+}
+
+namespace {
+
+// M01's order 1 has three recent rolls of about 18.4 kg, older rolls of
+// another setup before the week the usual weight looks at, and rolls of
+// other orders and machines around it; M01's order 2 has two rolls only.
+class UsualWeightTest : public OrderSelectionTest {
+protected:
+    QString extraSeed() const override
+    {
+        const auto roll = [](const char* number, const char* date, const char* machine, int serial, const char* kg) {
+            return QStringLiteral("INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, "
+                                  "WEIGHT, REAL_KG) VALUES ('%1', '%2', '%3', %4, 'D', 'L-11', %5, %5);")
+                .arg(QString::fromLatin1(number), QString::fromLatin1(date), QString::fromLatin1(machine))
+                .arg(serial)
+                .arg(QString::fromLatin1(kg));
+        };
+        return roll("A01-26022301", "2026/02/23", "M01", 1, "30.2") + roll("A01-26022302", "2026/02/23", "M01", 1, "30.4")
+            + roll("A01-26022303", "2026/02/23", "M01", 1, "30.1") + roll("A01-26022401", "2026/02/24", "M01", 1, "18.5")
+            + roll("A01-26030101", "2026/03/01", "M01", 1, "18.4") + roll("A01-26030102", "2026/03/01", "M01", 1, "9.1")
+            + roll("A01-26030103", "2026/03/01", "M01", 1, "18.3") + roll("A01-26030104", "2026/03/01", "M01", 2, "5.2")
+            + roll("A01-26030105", "2026/03/01", "M01", 2, "5.3") + roll("A02-26030101", "2026/03/01", "M02", 1, "5.1")
+            + roll("A02-26030102", "2026/03/01", "M02", 1, "5.2") + roll("A02-26030103", "2026/03/01", "M02", 1, "5.3");
+    }
+
+    QStringList usualCaption() const
+    {
+        return {frm->findChild<knit::ui::TouchLabel*>(QStringLiteral("LBLUSUAL_WEIGHT"))->caption(),
+                frm->findChild<knit::ui::TouchLabel*>(QStringLiteral("LBLUSUAL_WEIGHT_ENG"))->caption()};
+    }
+    bool amber() const
+    {
+        const QColor a = knit::WeightCheck::FarFromUsual.toQColor();
+        return frm->entry().SPWEIGHT->backColor() == a && frm->entry().LBLWEIGHT->backColor() == a;
+    }
+    bool plain() const
+    {
+        return frm->entry().SPWEIGHT->backColor() == vb(0xFFFFFF) && !frm->entry().LBLWEIGHT->backColor().isValid();
+    }
+};
+
+} // namespace
+
+// The order's own recent rolls on the machine, from the week up to the
+// roll's job date: median of 18.5, 18.4, 9.1 (a half roll) and 18.3 is 18.35,
+// shown as 18.4.
+TEST_F(UsualWeightTest, ShownUnderTheWeightAndAFarReadingTurnsThePanelAmberAtOnce)
+{
+    chooseOrder(1);
+    ASSERT_TRUE(entryOpen());
+    EXPECT_EQ(usualCaption(), (QStringList{"평소 중량 18.4 kg", "usual 18.4 kg"}));
+    EXPECT_TRUE(plain());
+
+    struct Step {
+        const char* reading;
+        bool amber;
+    };
+    const Step steps[] = {
+        {"18.90 kg", false}, {"14.72 kg", false}, {"14.71 kg", true}, {"22.08 kg", false},
+        {"22.09 kg", true},  {"0.0", false},      {"9.1 kg", true},   {"ERR kg", false},
+    };
+    for (const Step& step : steps) {
+        entry().LBLWEIGHT->setCaption(QString::fromLatin1(step.reading));
+        EXPECT_EQ(amber(), step.amber) << step.reading;
+        EXPECT_EQ(plain(), !step.amber) << step.reading;
+    }
+
+    // Touching the count whitens the value panels; the reading stays marked.
+    entry().LBLWEIGHT->setCaption(QStringLiteral("30.0 kg"));
+    frm->keypad().LBLROLL_COUNT_Click();
+    EXPECT_EQ(frm->entry().LBLWEIGHT->backColor(), knit::WeightCheck::FarFromUsual.toQColor());
+
+    // Order 2 has two rolls: no usual weight, nothing marked.
+    chooseOrder(2);
+    EXPECT_EQ(usualCaption(), (QStringList{"", ""}));
+    EXPECT_TRUE(plain());
+
+    // One statement per order touch; with the check switched off, none, and
+    // nothing shown.
+    int before = connection->queries;
+    chooseOrder(1);
+    const int withCheck = connection->queries - before;
+    frm->weightCheck().setTolerance(knit::WeightTolerance::fromHundredths(0));
+    before = connection->queries;
+    chooseOrder(1);
+    EXPECT_EQ(connection->queries - before, withCheck - 1);
+    EXPECT_EQ(usualCaption(), (QStringList{"", ""}));
+    entry().LBLWEIGHT->setCaption(QStringLiteral("30.0 kg"));
+    EXPECT_TRUE(plain());
 }

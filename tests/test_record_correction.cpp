@@ -5,6 +5,7 @@
 // is open.
 #include "support/EntryTerminal.h"
 
+#include "production/WeightCheck.h"
 #include "records/RecordCorrection.h"
 
 using entrytest::EntryTerminal;
@@ -167,6 +168,27 @@ TEST_F(RecordCorrectionTest, TouchedRowOpensTheRollWithTheCorrectionBar)
         bar().SS1_Click(1, row);
         EXPECT_TRUE(entry().optipt(button)->isChecked()) << "row " << row;
     }
+}
+
+// A stored roll opened for correction is never compared with the usual
+// weight of the order chosen before: no usual weight shown, no amber panel.
+TEST_F(RecordCorrectionTest, OpenedRollIsNotCheckedAgainstTheLastOrdersUsualWeight)
+{
+    chooseOrder(1);
+    frm->weightCheck().setUsual(knit::DecimalWeight{100, 1}); // 10.0 kg: 20.5 would be far from it
+    entry().LBLWEIGHT->setCaption(QStringLiteral("20.5 kg"));
+    ASSERT_EQ(entry().SPWEIGHT->backColor(), knit::WeightCheck::FarFromUsual.toQColor());
+    // Without saving or cancelling: the machine again, and a roll of its list.
+    openBoard();
+    messages.clear();
+
+    open(1);
+
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("20.5"));
+    EXPECT_EQ(entry().SPWEIGHT->backColor(), vb(0xFFFFFF));
+    EXPECT_FALSE(entry().LBLWEIGHT->backColor().isValid());
+    EXPECT_EQ(entry().usualWeight.korean->caption(), QString());
+    EXPECT_EQ(entry().usualWeight.english->caption(), QString());
 }
 
 TEST_F(RecordCorrectionTest, HeaderRowAndRowsPastTheListOpenNothing)

@@ -4,6 +4,7 @@
 #include "production/RollWeight.h"
 #include "startup/RecordAccess.h"
 #include "support/FixtureStore.h"
+#include "production/UsualWeight.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,85 @@ TEST(OrderSelection, FabricCaptionAndConfirmation)
                              "작업자 : 홍길동 입니다. \r\n미달량 : -2.5\r\n이작지정보로 작업하시겠습니까?"));
     EXPECT_EQ(generalNumber(120 - 35.5), "84.5");
     EXPECT_EQ(generalNumber(0.0), "0");
+}
+
+namespace {
+
+std::vector<DecimalWeight> weights(const QStringList& texts)
+{
+    std::vector<DecimalWeight> out;
+    for (const QString& t : texts) {
+        const auto w = storedWeightFromText(t);
+        EXPECT_TRUE(w.has_value()) << t.toStdString();
+        if (w)
+            out.push_back(*w);
+    }
+    return out;
+}
+
+} // namespace
+
+// The order's recent rolls (newest first) give its usual weight; a reading is
+// then inside or outside the tolerance, exactly in decimal.
+TEST(UsualWeight, ReadingsAgainstTheOrdersUsualWeight)
+{
+    struct Case {
+        const char* name;
+        QStringList rolls; // REAL_KG as read, newest first
+        int toleranceHundredths;
+        const char* reading;
+        const char* usual; // "" = none
+        bool far;
+    };
+    const QStringList ten = {"10", "10.1", "9.9", "10", "10", "10", "10", "10", "10", "10"};
+    const Case cases[] = {
+        {"inside", ten, 2000, "10.5", "10.0", false},
+        {"at the lower edge", ten, 2000, "8.0", "10.0", false},
+        {"at the upper edge", ten, 2000, "12.0", "10.0", false},
+        {"just below", ten, 2000, "7.99", "10.0", true},
+        {"just above", ten, 2000, "12.01", "10.0", true},
+        {"far below: a half roll", ten, 2000, "4.6", "10.0", true},
+        {"far above: another fabric", ten, 2000, "19.2", "10.0", true},
+        {"tolerance with decimals, edge", {"16", "16", "16"}, 1250, "14.0", "16.0", false},
+        {"tolerance with decimals, past it", {"16", "16", "16"}, 1250, "13.99", "16.0", true},
+        {"tolerance 0: no check", ten, 0, "1.0", "10.0", false},
+        {"two rolls: no usual weight", {"18.4", "18.5"}, 2000, "40.0", "", false},
+        {"three rolls: the median", {"18.4", "5.1", "18.6"}, 2000, "18.0", "18.4", false},
+        {"the median ignores a mistaken roll", {"18.4", "36.8", "18.2", "18.6"}, 2000, "22.0", "18.5", false},
+        {"even count: the middle two, rounded", {"18.31", "18.44", "18.2", "18.6"}, 2000, "18.0", "18.4", false},
+        {"only the ten newest count", QStringList(ten) + QStringList(11, QStringLiteral("30")),
+         2000, "10.0", "10.0", false},
+        {"a real column's digits", {"18.4300003", "18.4300003", "18.4300003"}, 2000, "18.43", "18.4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DecimalWeight> usual = usualWeightOf(weights(c.rolls));
+        ASSERT_EQ(usual.has_value(), *c.usual != 0);
+        const auto reading = parseScaleReading(QString::fromUtf8(c.reading));
+        ASSERT_TRUE(reading.has_value());
+        if (usual) {
+            EXPECT_EQ(weightKgText(*usual), QString::fromUtf8(c.usual));
+            EXPECT_EQ(farFromUsual(*reading, *usual, WeightTolerance::fromHundredths(c.toleranceHundredths)), c.far);
+        }
+    }
+}
+
+TEST(UsualWeight, StoredWeightsThatAreNoWeightDoNotCount)
+{
+    for (const char* text : {"", "abc", "12,5", "1e3", "12345.6"})
+        EXPECT_FALSE(storedWeightFromText(QString::fromUtf8(text)).has_value()) << text;
+    EXPECT_EQ(storedWeightFromText(QStringLiteral("18.4305"))->text(), QStringLiteral("18.431"));
+}
+
+TEST(UsualWeight, StatementIsPlainSqlOverTheWindow)
+{
+    const auto s = usualWeightStatement(QStringLiteral("M01 "), QStringLiteral("12"), QStringLiteral("2026/03/02"));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->sql(), QStringLiteral(" SELECT REAL_KG \r\n   FROM MK_DAYMAKE \r\n  WHERE MACH_CODE = 'M01' \r\n"
+                                       "    AND JOB_DATE >= '2026/02/24' AND JOB_DATE <= '2026/03/02' \r\n"
+                                       "    AND ORD_SERL = 12 \r\n    AND REAL_KG IS NOT NULL \r\n"
+                                       "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, ROLL_NUM DESC \r\n"));
+    // A serial that is no number, or no job date: no statement, no check.
+    EXPECT_FALSE(usualWeightStatement(QStringLiteral("M01"), QStringLiteral("1 OR 1=1"), QStringLiteral("2026/03/02")));
+    EXPECT_FALSE(usualWeightStatement(QStringLiteral("M01"), QStringLiteral("1"), QString()));
 }

@@ -4,8 +4,14 @@
 // and cancelling.
 #include "support/EntryTerminal.h"
 
+#include "journal/FileJournal.h"
 #include "platform/VbColor.h"
+#include "production/WeightCheck.h"
 #include "records/LabelRecord.h"
+#include "support/JournalLines.h"
+
+#include <algorithm>
+#include <utility>
 
 using entrytest::EntryTerminal;
 using entrytest::touch;
@@ -134,6 +140,8 @@ TEST_F(RollRegistrationTest, StoredWeightFromTheReading)
         {1, "2.01kg", "2.1", "2.01"},    {2, "20.00 kg", "20.1", "20"},  {2, "19.99 kg", "20.1", "19.99"},
         {2, "12.30 kg", "12.4", "12.3"},
     };
+    // Readings far apart on one order on purpose: no question in between.
+    frm->weightCheck().setTolerance(knit::WeightTolerance::fromHundredths(0));
     int roll = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reading.toStdString());
@@ -385,4 +393,136 @@ TEST_F(OrderWithoutDayOrder, RollIsStoredWithTheWorkingDateAndShift)
     EXPECT_EQ(row.value(0), QStringLiteral("2026/03/02"));
     EXPECT_EQ(row.value(3), QStringLiteral("D"));
     EXPECT_EQ(frm->labelRecord().JOB_DATE, QStringLiteral("2026/03/02"));
+}
+
+namespace {
+
+// Order 1 of M01 has three rolls of yesterday around 18.4 kg; the journal is
+// written to a temporary folder.
+class FarWeightTest : public RollRegistrationTest {
+protected:
+    QString extraSeed() const override
+    {
+        QString sql;
+        for (const auto& [roll, kg] : {std::pair{"A01-26030101", "18.4"}, {"A01-26030102", "18.2"}, {"A01-26030103", "18.6"}})
+            sql += QStringLiteral("INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, "
+                                  "WEIGHT, REAL_KG) VALUES ('%1', '2026/03/01', 'M01', 1, 'D', 'L-11', %2, %2);")
+                       .arg(QString::fromLatin1(roll), QString::fromLatin1(kg));
+        return sql;
+    }
+
+    void SetUp() override
+    {
+        RollRegistrationTest::SetUp();
+        journalFolder = dir.filePath(QStringLiteral("journal"));
+        frm->setJournal(std::make_shared<knit::FileJournal>(journalFolder, [](const QString&) {}));
+    }
+
+    std::vector<QJsonObject> registrations() const
+    {
+        std::vector<QJsonObject> lines;
+        for (const QJsonObject& line : journaltest::journalLines(journalFolder))
+            if (line.value(QStringLiteral("event")).toString() == QStringLiteral("roll_registered"))
+                lines.push_back(line);
+        return lines;
+    }
+
+    QString journalFolder;
+};
+
+const Message FarMessage{
+    QStringLiteral("Save"),
+    QStringLiteral("중량 12.0 kg 은 이 작지의 평소 중량 18.4 kg 과 차이가 큽니다. 그래도 저장하시겠습니까?\r\n\r\n"
+                   "the weight 12.0 kg is far from this order's usual 18.4 kg: save anyway?"),
+    MsgIcon::Question, MsgButtons::YesNo, knit::MsgAnswer::No};
+
+} // namespace
+
+// No (the default) goes back to the entry with everything kept; Yes saves as
+// always, and the journal keeps the usual weight and the tolerance the roll
+// was saved against.
+TEST_F(FarWeightTest, FarReadingIsAskedAboutNoKeepsTheEntryYesSavesAndIsJournalled)
+{
+    readyToSave(1, QStringLiteral("12.0 kg"));
+    touch(entry().optipt(3));
+    state().IdleMillis = 900;
+    messages.queueAnswer(knit::MsgAnswer::No);
+
+    save();
+
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0], FarMessage);
+    EXPECT_TRUE(entryStillOpen());
+    EXPECT_EQ(state().IdleMillis, 900);
+    EXPECT_EQ(entry().LBLWEIGHT->caption(), QStringLiteral("12.0 kg"));
+    EXPECT_EQ(entry().LBLROLL_COUNT->caption(), QStringLiteral("1480"));
+    EXPECT_TRUE(entry().optipt(3)->isChecked());
+    EXPECT_EQ(frm->entry().SPWEIGHT->backColor(), knit::WeightCheck::FarFromUsual.toQColor());
+    EXPECT_FALSE(insertSent());
+    EXPECT_TRUE(printer->printed().empty());
+
+    messages.clear();
+    messages.queueAnswer(knit::MsgAnswer::Yes);
+    save();
+
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0], FarMessage);
+    const QStringList row = storedRoll(QStringLiteral("A01-26030201"));
+    ASSERT_EQ(row.size(), 15);
+    EXPECT_EQ(row[9], QStringLiteral("12"));  // REAL_KG
+    EXPECT_EQ(row[10], QStringLiteral("03")); // the room chosen before the question
+    EXPECT_EQ(printer->printed().size(), 1u);
+    EXPECT_TRUE(home());
+
+    // A reading inside the tolerance saves without a question, and its line
+    // carries no warning.
+    messages.clear();
+    readyToSave(1, QStringLiteral("18.9 kg"));
+    save();
+    EXPECT_TRUE(messages.shown().empty());
+
+    const std::vector<QJsonObject> lines = registrations();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].value(QStringLiteral("roll")).toString(), QStringLiteral("A01-26030201"));
+    EXPECT_EQ(lines[0].value(QStringLiteral("weight_warning")).toObject(),
+              (QJsonObject{{QStringLiteral("usual_kg"), QStringLiteral("18.4")},
+                           {QStringLiteral("tolerance_percent"), QStringLiteral("20")}}));
+    EXPECT_FALSE(lines[1].contains(QStringLiteral("weight_warning")));
+}
+
+// The range check stays first: a reading outside 1.0-40.0 kg is refused as
+// before, without the question.
+TEST_F(FarWeightTest, RangeCheckComesFirst)
+{
+    readyToSave(1, QStringLiteral("40.1 kg"));
+    save();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0], WeightMessage);
+    EXPECT_TRUE(entryStillOpen());
+}
+
+// A usual weight that cannot be read is no reason to stop the floor: no
+// usual weight, no question, one line on standard error, and the roll saves.
+TEST_F(FarWeightTest, FailedReadOfTheUsualWeightNeverBlocksTheSave)
+{
+    // The link fails for the one statement (the server gone between two touches).
+    connection->failQueriesWith(QStringLiteral("SELECT REAL_KG"));
+    testing::internal::CaptureStderr();
+    chooseOrder(1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("usual roll weight"), std::string::npos) << err;
+    EXPECT_NE(err.find("connection lost"), std::string::npos) << err;
+    ASSERT_TRUE(messages.shown().empty());
+    EXPECT_FALSE(frm->weightCheck().usual().has_value());
+    EXPECT_EQ(entry().usualWeight.english->caption(), QString());
+
+    entry().LBLROLL_COUNT->setCaption(QStringLiteral("1480"));
+    entry().LBLWEIGHT->setCaption(QStringLiteral("5.0 kg"));
+    EXPECT_EQ(frm->entry().SPWEIGHT->backColor(), vb(0xFFFFFF));
+    save();
+    EXPECT_TRUE(messages.shown().empty()) << messages.shown()[0].text.toStdString();
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("5"));
+    EXPECT_TRUE(home());
+    EXPECT_EQ(registrations().size(), 1u);
 }

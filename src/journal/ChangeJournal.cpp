@@ -26,9 +26,12 @@ QString labelPathName(LabelPath path)
 }
 
 JournalEntry JournalEntry::rollRegistered(const JournalStamp& s, const QString& roll, const QJsonObject& row,
-                                          const QJsonObject& label)
+                                          const QJsonObject& label, const QJsonObject& weightWarning)
 {
-    return entry(RollRegistered, s, roll, {{QStringLiteral("row"), row}, {QStringLiteral("label"), label}});
+    QJsonObject f{{QStringLiteral("row"), row}, {QStringLiteral("label"), label}};
+    if (!weightWarning.isEmpty())
+        f.insert(QStringLiteral("weight_warning"), weightWarning);
+    return entry(RollRegistered, s, roll, std::move(f));
 }
 
 JournalEntry JournalEntry::rollCorrected(const JournalStamp& s, const QString& roll, const QJsonObject& before,

@@ -34,8 +34,11 @@ struct JournalEntry {
 
     // A roll stored in MK_DAYMAKE: its row and the texts of its label (the
     // label can then be printed from the journal if it did not come out).
+    // A roll the operator saved although its weight was far from its order's
+    // usual weight also carries `weight_warning` (usual weight, tolerance),
+    // so the mill can list those rolls.
     static JournalEntry rollRegistered(const JournalStamp& s, const QString& roll, const QJsonObject& row,
-                                       const QJsonObject& label);
+                                       const QJsonObject& label, const QJsonObject& weightWarning = {});
     // A roll's values changed: the columns that were edited, before and after.
     // With the roll's new label texts, a label still pending prints them.
     static JournalEntry rollCorrected(const JournalStamp& s, const QString& roll, const QJsonObject& before,

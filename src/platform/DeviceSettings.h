@@ -30,6 +30,8 @@ enum class LabelOutput {
 //   statement_timeout=30     ; seconds a statement, commit or rollback may take (SQL Server); 0: no limit
 //   encrypt=optional         ; optional | mandatory | strict: encryption of the link to SQL Server
 //   trust_server_certificate=false ; true: accept a certificate no trusted authority signed
+//   [weight]
+//   tolerance_percent=20     ; how far a roll may weigh from its order's usual weight; 0: no check
 //
 // Values are read literally (IniFile): backslashes and commas are part of
 // them, so "\\srv01\Zebra ZT410" and "C:\knitfloor\labels" work as written.
@@ -48,6 +50,13 @@ struct DeviceSettings {
     // the link is encrypted.
     db::OdbcOptions database;
 
+    // How far a reading may lie from the order's usual roll weight before the
+    // weight panel turns amber and the save asks, in hundredths of a percent
+    // (2000: 20 %, both ways); 0 switches the check off. Written in the file
+    // as a percentage with up to two decimals ("20", "12.5").
+    int weightToleranceHundredths = DefaultWeightTolerancePercent * 100;
+
+    static constexpr int DefaultWeightTolerancePercent = 20;
     static constexpr int MaxStatementTimeoutSeconds = 3600;
 
     static QString defaultScalePort();

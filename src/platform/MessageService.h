@@ -19,6 +19,9 @@ struct Message {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    // The answer of a Yes/No box that Enter gives: Yes, unless a careless
+    // touch must not be the one that goes ahead.
+    MsgAnswer defaultAnswer = MsgAnswer::Yes;
 
     bool operator==(const Message&) const = default;
 };

@@ -4,6 +4,8 @@
 #include "production/OrderSelectionLogic.h"
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
+#include "production/UsualWeight.h"
+#include "production/WeightCheck.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "terminal/OrderRows.h"
@@ -19,9 +21,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
 OrderSelection::OrderSelection(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state,
-                               RecordAccess& db, LabelRecord& label, MessageService& messages, Hooks hooks)
+                               RecordAccess& db, LabelRecord& label, MessageService& messages, WeightCheck& weights,
+                               Hooks hooks)
     : m_shell(shell), m_entry(entry), m_board(board), m_state(state), m_db(db), m_label(label),
-      m_messages(messages), m_hooks(std::move(hooks))
+      m_messages(messages), m_weights(weights), m_hooks(std::move(hooks))
 {
     for (int k = 1; k <= OrderBoard::PanelCount; ++k) {
         ui::PictureButton* b = board.panel(k).BTNORD;
@@ -45,6 +48,7 @@ void OrderSelection::BTNORD_Click(int index)
         m_label.CHIM_SU = QStringLiteral("0");
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 1;
+        m_weights.setUsual(std::nullopt);
 
         ShellView& s = m_shell;
         ShellView::showAndHide({s.SP4, m_entry.SPINS}, {s.SP1, s.SP2, s.SP3, m_entry.SPUP, s.SP5, s.SP6, s.sspLot});
@@ -105,7 +109,19 @@ void OrderSelection::BTNORD_Click(int index)
 
         sbNextRollNo(index);
         preselectInspectionRoom();
+        readUsualWeight(index);
     });
+}
+
+void OrderSelection::readUsualWeight(int index)
+{
+    // With the check off there is nothing to read.
+    if (m_weights.tolerance().off())
+        return;
+    const OrderRow& order = m_board.orders().at(index);
+    const RollDay day =
+        rollDayOf(order.jobDate(), order.shiftCode(), m_shell.LBLDATE->caption(), m_shell.LBLDN->caption());
+    m_weights.setUsual(knit::readUsualWeight(m_db, order.machineCode(), order.orderSerial(), day.jobDate));
 }
 
 void OrderSelection::backToBoard()

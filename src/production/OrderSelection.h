@@ -16,6 +16,7 @@ namespace knit {
 class ShellView;
 class EntryPanel;
 class OrderBoard;
+class WeightCheck;
 struct LabelRecord;
 
 // Choosing an order on the machine order board: BTNORD_Click copies the
@@ -35,7 +36,7 @@ public:
 
     // Connects itself to the board's order buttons BTNORD(1..5).
     OrderSelection(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state, RecordAccess& db,
-                   LabelRecord& label, MessageService& messages, Hooks hooks);
+                   LabelRecord& label, MessageService& messages, WeightCheck& weights, Hooks hooks);
 
     // Touch on BTNORD(index), index 1..5 = row of SS.
     void BTNORD_Click(int index);
@@ -58,6 +59,8 @@ public:
 private:
     void backToBoard();
     void preselectInspectionRoom();
+    // The usual weight of the order in row index of SS, read once per touch.
+    void readUsualWeight(int index);
 
     ShellView& m_shell;
     EntryPanel& m_entry;
@@ -66,6 +69,7 @@ private:
     RecordAccess& m_db;
     LabelRecord& m_label;
     MessageService& m_messages;
+    WeightCheck& m_weights;
     Hooks m_hooks;
 };
 

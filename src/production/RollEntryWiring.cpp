@@ -6,6 +6,7 @@
 #include "platform/SerialPort.h"
 #include "platform/widgets/Panel3D.h"
 #include "platform/widgets/TouchLabel.h"
+#include "production/WeightCheck.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/ScaleLink.h"
@@ -89,8 +90,9 @@ ScaleLink& attachRollEntryDevices(FrmFac& frm, RollEntryDevices devices)
 
 ScaleLink& attachProgramRollEntryDevices(FrmFac& frm)
 {
-    return attachRollEntryDevices(frm,
-                                  programRollEntryDevices(DeviceSettings::load(), std::make_shared<SystemClock>()));
+    const DeviceSettings settings = DeviceSettings::load();
+    frm.weightCheck().setTolerance(WeightTolerance::fromHundredths(settings.weightToleranceHundredths));
+    return attachRollEntryDevices(frm, programRollEntryDevices(settings, std::make_shared<SystemClock>()));
 }
 
 } // namespace knit

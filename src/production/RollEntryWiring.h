@@ -41,7 +41,8 @@ RollEntryDevices programRollEntryDevices(const DeviceSettings& settings, std::sh
 ScaleLink& attachRollEntryDevices(FrmFac& frm, RollEntryDevices devices);
 
 // The program's wiring in one call: the devices knitfloor.ini in the system
-// directory names, label files stamped with the PC's clock.
+// directory names, label files stamped with the PC's clock, and the weight
+// check's tolerance from the same file.
 ScaleLink& attachProgramRollEntryDevices(FrmFac& frm);
 
 } // namespace knit

@@ -6,6 +6,8 @@
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
 #include "production/RollWeight.h"
+#include "production/UsualWeight.h"
+#include "production/WeightCheck.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "startup/TransactionGuard.h"
@@ -21,17 +23,25 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// A box of the save: the Korean line, a blank line and the English line.
+Message saveMessage(const QString& korean, const QString& english, MsgIcon icon = MsgIcon::Exclamation,
+                    MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultAnswer = MsgAnswer::Yes)
+{
+    return {QStringLiteral("Save"), korean + kCrLf + kCrLf + english, icon, buttons, defaultAnswer};
+}
+
 Message saveWarning(const QString& korean, const QString& english)
 {
-    return {QStringLiteral("Save"), korean + kCrLf + kCrLf + english, MsgIcon::Exclamation, MsgButtons::Ok};
+    return saveMessage(korean, english);
 }
 
 } // namespace
 
 RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state,
-                                   RecordAccess& db, LabelRecord& label, MessageService& messages, Hooks hooks)
+                                   RecordAccess& db, LabelRecord& label, MessageService& messages,
+                                   WeightCheck& weights, Hooks hooks)
     : m_shell(shell), m_entry(entry), m_board(board), m_state(state), m_db(db), m_label(label),
-      m_messages(messages), m_hooks(std::move(hooks))
+      m_messages(messages), m_weights(weights), m_hooks(std::move(hooks))
 {
     ui::Panel3D* bar = entry.SPINS;
     ui::TwipLayout* l = ui::TwipLayout::of(bar);
@@ -71,6 +81,16 @@ Message RollRegistration::notSavedMessage()
 {
     return saveWarning(QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
                        QStringLiteral("Could not be saved. Please try again.     "));
+}
+
+Message RollRegistration::farFromUsualMessage(const DecimalWeight& reading, const DecimalWeight& usual)
+{
+    const QString w = weightKgText(reading);
+    const QString u = weightKgText(usual);
+    return saveMessage(QStringLiteral("중량 %1 kg 은 이 작지의 평소 중량 %2 kg 과 차이가 큽니다. 그래도 저장하시겠습니까?")
+                           .arg(w, u),
+                       QStringLiteral("the weight %1 kg is far from this order's usual %2 kg: save anyway?").arg(w, u),
+                       MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
 }
 
 int RollRegistration::selectedInspectionRoom() const
@@ -185,6 +205,11 @@ void RollRegistration::BTNSAVE_Click()
             m_messages.show(weightMissingMessage());
             return;
         }
+        // After the range check: a reading far from the order's usual weight
+        // is asked about; No goes back to the entry with everything kept.
+        const std::optional<WeightWarning> warning = m_weights.warningFor(*w);
+        if (warning && m_messages.show(farFromUsualMessage(*w, warning->usual)) != MsgAnswer::Yes)
+            return;
 
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 0;
@@ -221,13 +246,14 @@ void RollRegistration::BTNSAVE_Click()
         m_label.GUBUN_NAME = order.comboName();
         m_label.WEIGHT = stored;
         if (m_hooks.rollStored)
-            m_hooks.rollStored(row);
+            m_hooks.rollStored(row, warning);
         if (m_hooks.showLabelWindow)
             m_hooks.showLabelWindow();
 
         if (m_hooks.resetMachineColours)
             m_hooks.resetMachineColours();
         showHome();
+        m_weights.setUsual(std::nullopt);
         m_entry.LBLWEIGHT->setCaption(WeightAfterSave);
     });
 }
@@ -238,6 +264,7 @@ void RollRegistration::BTNCANCEL_Click()
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 0;
         showHome();
+        m_weights.setUsual(std::nullopt);
         if (m_hooks.resetMachineColours)
             m_hooks.resetMachineColours();
     });

@@ -11,6 +11,9 @@ namespace knit {
 
 class ShellView;
 class EntryPanel;
+class WeightCheck;
+struct DecimalWeight;
+struct WeightWarning;
 class OrderBoard;
 struct LabelRecord;
 struct RollRow;
@@ -34,13 +37,15 @@ public:
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
         // The roll is committed and LabelRecord filled, before its label
-        // prints: for the journal.
-        std::function<void(const RollRow&)> rollStored = {};
+        // prints: for the journal, with the warning the operator saved it
+        // against (its weight far from the order's usual one), if any.
+        std::function<void(const RollRow&, const std::optional<WeightWarning>&)> rollStored = {};
     };
 
-    // Builds BTNSAVE and BTNCANCEL on the entry panel's SPINS.
+    // Builds BTNSAVE and BTNCANCEL on the entry panel's SPINS. `weights`
+    // says whether a reading is far from the order's usual weight.
     RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state, RecordAccess& db,
-                     LabelRecord& label, MessageService& messages, Hooks hooks);
+                     LabelRecord& label, MessageService& messages, WeightCheck& weights, Hooks hooks);
 
     ui::PictureButton* BTNSAVE;
     ui::PictureButton* BTNCANCEL;
@@ -54,6 +59,9 @@ public:
     static Message lotMissingMessage();
     static Message weightMissingMessage();
     static Message notSavedMessage();
+    // Asked before a roll whose reading is far from its order's usual
+    // weight is saved; No (the default) goes back to the entry.
+    static Message farFromUsualMessage(const DecimalWeight& reading, const DecimalWeight& usual);
     // How often the insert of a roll is tried, each time in a transaction of
     // its own with the number settled afresh, when it is refused.
     static constexpr int SaveAttempts = 3;
@@ -82,6 +90,7 @@ private:
     RecordAccess& m_db;
     LabelRecord& m_label;
     MessageService& m_messages;
+    WeightCheck& m_weights;
     Hooks m_hooks;
 };
 

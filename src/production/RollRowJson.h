@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/RollInsert.h"
+#include "production/UsualWeight.h"
 
 #include <QJsonObject>
 
@@ -22,6 +23,14 @@ inline QJsonObject rollRowToJson(const RollRow& r)
             {QStringLiteral("IPT_CODE"), inspectionRoomPiece(r.inspectionRoom).section(QLatin1Char('\''), 1, 1)},
             {QStringLiteral("MANAGER"), r.workerCode},
             {QStringLiteral("PASS_COM"), r.passCompany}};
+}
+
+// The warning a roll was saved against, for its roll_registered line: the
+// order's usual weight and the tolerance then in force, as decimal texts.
+inline QJsonObject weightWarningToJson(const WeightWarning& w)
+{
+    return {{QStringLiteral("usual_kg"), weightKgText(w.usual)},
+            {QStringLiteral("tolerance_percent"), w.tolerance.percent.text()}};
 }
 
 } // namespace knit

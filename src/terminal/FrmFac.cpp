@@ -9,6 +9,7 @@
 #include "terminal/PendingLabelOffer.h"
 #include "startup/SettingsStore.h"
 #include "production/RollRegistration.h"
+#include "production/WeightCheck.h"
 #include "production/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
 #include "production/keypad/KeypadView.h"
@@ -86,14 +87,17 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
     m_barcodeReprint = std::make_unique<BarcodeReprint>(
         s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this] { printLabel(LabelPath::Reprint, QString(), QString()); }});
 
+    m_weightCheck = std::make_unique<WeightCheck>(*m_entry);
     m_orderSelection = std::make_unique<OrderSelection>(
-        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
+        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages, *m_weightCheck,
         OrderSelection::Hooks{[this] { return m_clock->fnShiftCheck(); }});
     m_registration = std::make_unique<RollRegistration>(
-        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages,
+        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages, *m_weightCheck,
         RollRegistration::Hooks{[this] { printLabel(LabelPath::Registration, m_lastRoll.machine, m_lastRoll.worker); },
                                 [this] { m_machines->resetMachineColours(); },
-                                [this](const RollRow& row) { journalRollStored(row); }});
+                                [this](const RollRow& row, const std::optional<WeightWarning>& warning) {
+                                    journalRollStored(row, warning);
+                                }});
     setJournal(nullptr);
     m_orderClosing = std::make_unique<OrderClosing>(
         s, *m_board, m_state, m_db, m_messages,
@@ -189,11 +193,12 @@ void FrmFac::setJournal(std::shared_ptr<ChangeJournal> journal)
         });
 }
 
-void FrmFac::journalRollStored(const RollRow& row)
+void FrmFac::journalRollStored(const RollRow& row, const std::optional<WeightWarning>& warning)
 {
     m_lastRoll = journalStamp(row.machineCode, row.workerCode);
     m_journal->append(JournalEntry::rollRegistered(m_lastRoll, row.rollNumber, rollRowToJson(row),
-                                                   labelRecordToJson(m_labelRecord)));
+                                                   labelRecordToJson(m_labelRecord),
+                                                   warning ? weightWarningToJson(*warning) : QJsonObject()));
 }
 
 // The journal keeps a correction's columns as the list showed them before

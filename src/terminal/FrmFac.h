@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace knit {
 
@@ -31,8 +32,10 @@ class KeypadView;
 class Keypad;
 class OrderSelection;
 class RollRegistration;
+class WeightCheck;
 class PendingLabelOffer;
 struct RollRow;
+struct WeightWarning;
 class OrderClosing;
 class RecordCorrection;
 class ShiftListPanel;
@@ -103,6 +106,9 @@ public:
     TerminalClock& clock() { return *m_clock; }
     OrderSelection& orderSelection() { return *m_orderSelection; }
     RollRegistration& registration() { return *m_registration; }
+    // The check of a new roll's weight against its order's usual weight
+    // (its tolerance comes from knitfloor.ini).
+    WeightCheck& weightCheck() { return *m_weightCheck; }
     OrderClosing& orderClosing() { return *m_orderClosing; }
     BarcodeReprint& barcodeReprint() { return *m_barcodeReprint; }
     RecordCorrection& correction() { return *m_correction; }
@@ -132,7 +138,7 @@ protected:
 private:
     void endProgram();
     void offerPendingLabels();
-    void journalRollStored(const RollRow& row);
+    void journalRollStored(const RollRow& row, const std::optional<WeightWarning>& warning);
     void journalRollCorrected(const ListedRoll& roll, const RollCorrection& stored);
     void journalRollDeleted(const ListedRoll& roll);
     void journalOrderClosed(const RollOrderKey& order, const QString& workerCode);
@@ -156,6 +162,7 @@ private:
     std::unique_ptr<ExitPanel> m_exitPanel;
     std::unique_ptr<BarcodeReprint> m_barcodeReprint;
     LabelRecord m_labelRecord;
+    std::unique_ptr<WeightCheck> m_weightCheck;
     std::unique_ptr<OrderSelection> m_orderSelection;
     std::unique_ptr<RollRegistration> m_registration;
     std::unique_ptr<OrderClosing> m_orderClosing;

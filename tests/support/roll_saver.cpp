@@ -24,6 +24,7 @@
 #include "production/OrderSelection.h"
 #include "production/RollEntryWiring.h"
 #include "production/RollRegistration.h"
+#include "production/WeightCheck.h"
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "terminal/FrmFac.h"
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
     devices.labelPrinter = std::move(recording);
     devices.labelWait = std::make_unique<knit::SkippedWait>();
     knit::attachRollEntryDevices(frm, std::move(devices));
+    // The weights below vary on purpose (each roll's stored weight tells it
+    // apart); the check against the order's usual weight would ask about them.
+    frm.weightCheck().setTolerance(knit::WeightTolerance::fromHundredths(0));
     frm.resize(1024, 768);
     frm.show();
     frm.Form_Activate();

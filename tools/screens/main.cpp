@@ -17,6 +17,8 @@
 #include "production/LotList.h"
 #include "common/CodeFinder.h"
 #include "production/RollEntryWiring.h"
+#include "production/UsualWeight.h"
+#include "production/WeightCheck.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressQuery.h"
 #include "production/entry/EntryPanel.h"
@@ -283,6 +285,16 @@ int main(int argc, char** argv)
             touch(frm.findChild<QWidget*>(QString::fromLatin1(key)));
         scale->feed("ST,GS,   18.37 kg\r\n");
         camera.shoot(QStringLiteral("entry-order-loaded"));
+
+        // A reading far below the order's usual weight (a roll cut at half
+        // its count): the usual weight under it, the weight panel amber.
+        const std::optional<knit::DecimalWeight> usual = frm.weightCheck().usual();
+        if (!usual)
+            throw std::runtime_error("the first order of the five-order machine has no usual weight");
+        const QString usualKg = knit::weightKgText(*usual);
+        scale->feed(QStringLiteral("ST,GS,   %1 kg\r\n").arg(usualKg.toDouble() * 0.55, 0, 'f', 2).toLatin1());
+        camera.shoot(QStringLiteral("entry-weight-far-from-usual"));
+        scale->feed("ST,GS,   18.37 kg\r\n");
 
         // The roll saved, then opened again from the shift's list with the
         // correction bar (lot, worker and count may be changed).

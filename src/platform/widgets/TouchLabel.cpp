@@ -29,6 +29,7 @@ void TouchLabel::setCaption(const QString& caption)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(shown);
     fitWidth();
+    emit captionChanged(m_caption);
 }
 
 void TouchLabel::setBackColor(const QColor& color)

@@ -44,6 +44,8 @@ public:
 signals:
     void clicked();
     void doubleClicked();
+    // A new caption was set (by whatever writes the label: a device, a handler).
+    void captionChanged(const QString& caption);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -24,9 +24,10 @@ constexpr int RowHeight = 660;
 constexpr int RoomHeight = 1050;
 
 // A field caption in Korean with its English name below, as on the mill's
-// paper forms.
-void fieldCaption(ui::Panel3D* parent, const QString& name, const QString& korean, const QString& english,
-                  const QRect& place)
+// paper forms. Gives the two labels (the English one is null for a caption
+// without an English line).
+EntryPanel::CaptionLines fieldCaption(ui::Panel3D* parent, const QString& name, const QString& korean,
+                                      const QString& english, const QRect& place)
 {
     ui::TwipLayout* l = ui::TwipLayout::of(parent);
     auto* k = new ui::TouchLabel(korean, parent);
@@ -37,13 +38,14 @@ void fieldCaption(ui::Panel3D* parent, const QString& name, const QString& korea
     k->setAlignment(english.isEmpty() ? Qt::AlignCenter : (Qt::AlignHCenter | Qt::AlignBottom));
     l->place(k, english.isEmpty() ? place : QRect(place.left(), place.top(), place.width(), place.height() * 11 / 20));
     if (english.isEmpty())
-        return;
+        return {k, nullptr};
     auto* e = new ui::TouchLabel(english, parent);
     e->setObjectName(name + QStringLiteral("_ENG"));
     e->setFontSize(7.5);
     e->setForeColor(SubInk);
     e->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     l->place(e, place.left(), place.top() + place.height() * 11 / 20, place.width(), place.height() * 9 / 20);
+    return {k, e};
 }
 
 ui::TouchLabel* valueLabel(QWidget* parent, const char* name, double points, const QRect& place)
@@ -124,8 +126,14 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     // The weight is read from a distance: the largest field of the panel.
     const int weightHeight = RowHeight + 2 * RowPitch;
     SPWEIGHT = valuePanel(sp4, "SPWEIGHT", QRect(RightLeft + CaptionWidth + 60, row(2), valueWidth, weightHeight));
-    LBLWEIGHT = valueLabel(SPWEIGHT, "LBLWEIGHT", 28, QRect(45, 45, valueWidth - 90, weightHeight - 90));
+    // The reading above, the order's usual weight below it in the caption
+    // style (empty while the order has none).
+    const int usualHeight = 615;
+    LBLWEIGHT = valueLabel(SPWEIGHT, "LBLWEIGHT", 28, QRect(45, 45, valueWidth - 90, weightHeight - 90 - usualHeight));
     LBLWEIGHT->setCaption(QStringLiteral("0.0"));
+    usualWeight = fieldCaption(SPWEIGHT, QStringLiteral("LBLUSUAL_WEIGHT"), QString(), QStringLiteral(" "),
+                               QRect(45, weightHeight - 45 - usualHeight, valueWidth - 90, usualHeight));
+    usualWeight.english->setCaption(QString());
 
     SPIPT = new ui::Panel3D(sp4);
     SPIPT->setObjectName(QStringLiteral("SPIPT"));

@@ -33,6 +33,14 @@ public:
     ui::TouchLabel* LBLROLL_COUNT;
     ui::Panel3D* SPWEIGHT;
     ui::TouchLabel* LBLWEIGHT;
+    // A caption of the panel: its Korean line and the line below it.
+    struct CaptionLines {
+        ui::TouchLabel* korean = nullptr;
+        ui::TouchLabel* english = nullptr;
+    };
+    // The order's usual roll weight under the reading, LBLUSUAL_WEIGHT and
+    // LBLUSUAL_WEIGHT_ENG (WeightCheck writes them).
+    CaptionLines usualWeight;
     ui::Panel3D* SPIPT;
     std::array<ui::PictureButton*, 4> OPTIPT{}; // OPTIPT(1)..OPTIPT(4) at [0..3]
     ui::Panel3D* SPINS;
