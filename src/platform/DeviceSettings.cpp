@@ -87,6 +87,9 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
     const QString hidePointer = ini.value(QStringLiteral("screen"), QStringLiteral("hide_pointer")).toLower();
     s.hidePointer = hidePointer == QLatin1String("true") || hidePointer == QLatin1String("yes")
         || hidePointer == QLatin1String("1");
+    const QString language = ini.value(QStringLiteral("screen"), QStringLiteral("language")).trimmed();
+    if (!language.isEmpty())
+        s.language = language;
     const QString journal = ini.value(QStringLiteral("journal"), QStringLiteral("folder"));
     if (!journal.isEmpty())
         s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(journal)));

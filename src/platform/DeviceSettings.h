@@ -22,6 +22,8 @@ enum class LabelOutput {
 //   folder=labels            ; for pdf and png; relative to the ini file's folder
 //   [screen]
 //   hide_pointer=false       ; true on touch-only PCs: no mouse pointer over the terminal
+//   language=en              ; the operator's line of captions and messages: en, vi, or
+//                            ; xx from knitfloor_xx.qm (OperatorLanguage)
 //   [journal]
 //   folder=                  ; where the journal of changes goes; relative to the ini file's folder
 //   [database]
@@ -37,6 +39,7 @@ struct DeviceSettings {
     QString labelPrinter;
     QString labelFolder = defaultLabelFolder();
     bool hidePointer = false;
+    QString language = QStringLiteral("en");
     QString journalFolder = defaultJournalFolder();
     // How long one statement may run on SQL Server before it fails, so a link
     // that dies without closing ends in the error path instead of a frozen

@@ -13,6 +13,7 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace knit {
@@ -23,7 +24,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 Message saveWarning(const QString& korean, const QString& english)
 {
-    return {QStringLiteral("Save"), korean + kCrLf + kCrLf + english, MsgIcon::Exclamation, MsgButtons::Ok};
+    return {QCoreApplication::translate("production", "Save"), korean + kCrLf + kCrLf + english, MsgIcon::Exclamation,
+            MsgButtons::Ok};
 }
 
 } // namespace
@@ -45,8 +47,10 @@ RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoa
         return b;
     };
     // The save button is the one touched for every roll: the larger target.
-    BTNSAVE = button("BTNSAVE", QStringLiteral("저  장\r\nSAVE"), art::palette::Accent, art::palette::Ink);
-    BTNCANCEL = button("BTNCANCEL", QStringLiteral("취  소\r\nCANCEL"), QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
+    BTNSAVE = button("BTNSAVE", QStringLiteral("저  장\r\n") + QCoreApplication::translate("production", "SAVE"),
+                     art::palette::Accent, art::palette::Ink);
+    BTNCANCEL = button("BTNCANCEL", QStringLiteral("취  소\r\n") + QCoreApplication::translate("production", "CANCEL"),
+                       QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
     // The bar's size as the entry panel lays it out.
     const QRect area = ui::TwipLayout::of(entry.SP4)->twipRect(bar);
     const int width = area.width();
@@ -59,18 +63,20 @@ RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoa
 
 Message RollRegistration::lotMissingMessage()
 {
-    return saveWarning(QStringLiteral("LOT NO를 입력하여 주십시오.     "), QStringLiteral("Enter the LOT NO.     "));
+    return saveWarning(QStringLiteral("LOT NO를 입력하여 주십시오.     "),
+                       QCoreApplication::translate("production", "Enter the LOT NO.     "));
 }
 
 Message RollRegistration::weightMissingMessage()
 {
-    return saveWarning(QStringLiteral("중량을 입력하여 주십시오.     "), QStringLiteral("Enter the weight.     "));
+    return saveWarning(QStringLiteral("중량을 입력하여 주십시오.     "),
+                       QCoreApplication::translate("production", "Enter the weight.     "));
 }
 
 Message RollRegistration::notSavedMessage()
 {
     return saveWarning(QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
-                       QStringLiteral("Could not be saved. Please try again.     "));
+                       QCoreApplication::translate("production", "Could not be saved. Please try again.     "));
 }
 
 int RollRegistration::selectedInspectionRoom() const

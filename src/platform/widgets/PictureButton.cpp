@@ -107,7 +107,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool down = isDown() || isChecked();
     const QRect r = rect();
-    const int bevel = std::max(1, static_cast<int>(std::lround(2 * m_font.pixelsPerTwip * TwipsPerPixelAt96Dpi)));
+    const int bevel = bevelPixels();
     painter.fillRect(r, isEnabled() ? m_back : m_back.lighter(115));
     if (m_picture) {
         painter.save();
@@ -131,16 +131,27 @@ void PictureButton::paintEvent(QPaintEvent*)
     if (!m_caption.isEmpty()) {
         painter.setFont(font());
         painter.setPen(isEnabled() ? m_fore : QColor(0x80, 0x80, 0x80));
-        const int margin = bevel + 2;
-        const double s = m_font.pixelsPerTwip;
-        QRect textArea = r.adjusted(margin + int(std::lround(m_captionMargins.left() * s)),
-                                    margin + int(std::lround(m_captionMargins.top() * s)),
-                                    -margin - int(std::lround(m_captionMargins.right() * s)),
-                                    -margin - int(std::lround(m_captionMargins.bottom() * s)));
+        QRect textArea = captionRect();
         if (down)
             textArea.translate(1, 1);
-        painter.drawText(textArea, int(m_alignment) | Qt::TextWordWrap, text());
+        painter.drawText(textArea, captionFlags(), text());
     }
+}
+
+int PictureButton::bevelPixels() const
+{
+    return std::max(1, static_cast<int>(std::lround(2 * m_font.pixelsPerTwip * TwipsPerPixelAt96Dpi)));
+}
+
+QRect PictureButton::captionRect() const
+{
+    const int bevel = bevelPixels();
+    const int margin = bevel + 2;
+    const double s = m_font.pixelsPerTwip;
+    return rect().adjusted(margin + int(std::lround(m_captionMargins.left() * s)),
+                           margin + int(std::lround(m_captionMargins.top() * s)),
+                           -margin - int(std::lround(m_captionMargins.right() * s)),
+                           -margin - int(std::lround(m_captionMargins.bottom() * s)));
 }
 
 void PictureButton::mouseDoubleClickEvent(QMouseEvent* event)

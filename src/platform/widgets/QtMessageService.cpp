@@ -1,7 +1,9 @@
 #include "platform/MessageService.h"
 #include "platform/widgets/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace knit {
 
@@ -17,11 +19,16 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
     case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
     case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
+    // The faces Qt gives its standard buttons in English, in the operator's
+    // language when one is installed.
     if (message.buttons == MsgButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
+        box->button(QMessageBox::Yes)->setText(QCoreApplication::translate("platform", "&Yes"));
+        box->button(QMessageBox::No)->setText(QCoreApplication::translate("platform", "&No"));
     } else {
         box->setStandardButtons(QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->setText(QCoreApplication::translate("platform", "OK"));
     }
     // Large text and buttons: the box is read and touched at arm's length.
     // (The application font may be set in pixels, then it has no point size.)

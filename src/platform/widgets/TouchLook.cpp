@@ -39,10 +39,28 @@ QString screenFontFamily()
     return QApplication::font().family();
 }
 
-void applyTouchLook(QApplication& app)
+QString operatorLineFontFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Segoe UI");
+#else
+    return QStringLiteral("DejaVu Sans");
+#endif
+}
+
+QStringList screenFontFamilies(const QString& language)
+{
+    if (language.isEmpty() || language == QLatin1String("en"))
+        return {screenFontFamily()};
+    return {operatorLineFontFamily(), screenFontFamily()};
+}
+
+void applyTouchLook(QApplication& app, const QString& language)
 {
     app.setStyle(new TouchStyle);
     QFont font(screenFontFamily());
+    if (screenFontFamilies(language).size() > 1)
+        font.setFamilies(screenFontFamilies(language));
     font.setPixelSize(16);
     font.setStyleStrategy(QFont::PreferAntialias);
     app.setFont(font);

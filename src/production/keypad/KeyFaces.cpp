@@ -1,5 +1,6 @@
 #include "KeyFaces.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
 
@@ -74,7 +75,9 @@ ui::Picture keyFace(const Key& key)
         QRectF text = a.adjusted(0, 0, 0, -a.height() * 0.04);
         if (key.face == QLatin1String(",") || key.face == QLatin1String("."))
             text.translate(0, -a.height() * 0.12);
-        p.drawText(text, Qt::AlignCenter, key.face);
+        // A named key (DELETE) shows its face in the operator's language.
+        p.drawText(text, Qt::AlignCenter,
+                   word ? QCoreApplication::translate("production", key.face.toLatin1().constData()) : key.face);
     };
 }
 

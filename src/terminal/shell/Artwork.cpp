@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -39,7 +40,7 @@ QString sectionName(int section)
 
 QString sectionNameEnglish(int section)
 {
-    return QStringLiteral("SECTION %1").arg(section);
+    return QCoreApplication::translate("terminal", "SECTION %1").arg(section);
 }
 
 ui::Picture sectionPicture(int section, bool highlighted)
@@ -256,7 +257,8 @@ ui::Picture homePicture()
         const QRectF tagArea(a.left(), nameArea.bottom() - 1 * u, a.width(), 6 * u);
         p.setFont(fontOfHeight(p, 3.6 * u, true));
         p.setPen(palette::Teal.darker(130));
-        p.drawText(tagArea, Qt::AlignCenter, QStringLiteral("PRODUCTION TERMINAL  ·  생산 단말기"));
+        p.drawText(tagArea, Qt::AlignCenter,
+                   QCoreApplication::translate("terminal", "PRODUCTION TERMINAL") + QStringLiteral("  ·  생산 단말기"));
     };
 }
 
