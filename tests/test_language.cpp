@@ -5,6 +5,7 @@
 #include "platform/DeviceSettings.h"
 #include "platform/OperatorLanguage.h"
 #include "platform/widgets/PictureButton.h"
+#include "platform/widgets/SpreadGrid.h"
 #include "platform/widgets/TouchLabel.h"
 #include "platform/widgets/TouchLook.h"
 #include "support/FixtureStore.h"
@@ -17,14 +18,17 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -257,11 +261,28 @@ TEST(OperatorLineFace, HasEveryVietnameseLetterAndEveryLetterTheTranslationsUse)
     }
 }
 
-TEST(OperatorLineFace, EnglishKeepsTheScreenFontAlone)
+TEST(OperatorLineFace, OnlyTextsWithVietnameseLettersAndOnlyOutsideEnglish)
 {
-    EXPECT_EQ(knit::ui::screenFontFamilies(QStringLiteral("en")), QStringList{knit::ui::screenFontFamily()});
-    EXPECT_EQ(knit::ui::screenFontFamilies(QStringLiteral("vi")),
-              (QStringList{knit::ui::operatorLineFontFamily(), knit::ui::screenFontFamily()}));
+    const QFont screen(knit::ui::screenFontFamily());
+    const struct {
+        const char* language;
+        const char* text;
+        bool operatorFace;
+    } cases[] = {
+        {"en", "ĐƠN HÀNG", false},           // English: every screen as it always was
+        {"vi", "지시량 ĐƠN HÀNG", true},      // the Hangul still comes from the screen font, after it
+        {"vi", "CA NÀY", true},              // a Latin-1 letter too: never half in one face
+        {"vi", "2026 / 03 / 02", false},     // dates and numbers keep the screen font
+        {"vi", "저  장\nSAVE", false},
+        {"vi", "1공장", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        knit::ui::applyTouchLook(*qApp, QString::fromLatin1(c.language));
+        const QFont f = knit::ui::captionFont(screen, QString::fromUtf8(c.text));
+        EXPECT_EQ(f.families(), c.operatorFace ? knit::ui::operatorLineFamilies() : screen.families());
+    }
+    knit::ui::applyTouchLook(*qApp, OperatorLanguage::English);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,7 +311,28 @@ std::map<QString, Caption> captionsOf(QWidget& window)
             continue;
         out[b->objectName()] = {b->text(), b->captionRect(), b->captionFlags(), b->font()};
     }
+    // Grid headers of the columns shown, inside the header's own margins.
+    for (auto* g : window.findChildren<knit::ui::SpreadGrid*>()) {
+        const QHeaderView* header = g->horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 1; c <= g->columnCount(); ++c) {
+            const QTableWidgetItem* item = g->horizontalHeaderItem(c - 1);
+            if (g->isColumnHidden(c - 1) || !item || item->text().isEmpty())
+                continue;
+            const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : header->font();
+            out[QStringLiteral("%1 header %2").arg(g->objectName()).arg(c)]
+                = {item->text(), QRect(0, 0, header->sectionSize(c - 1) - 2 * margin, header->height()),
+                   Qt::AlignCenter, font};
+        }
+    }
     return out;
+}
+
+// Lines a caption takes in its area.
+int linesOf(const Caption& c)
+{
+    const QFontMetrics m(c.font);
+    return int(std::lround(double(m.boundingRect(c.area, c.flags, c.text).height()) / m.lineSpacing()));
 }
 
 class FloorTerminalIn : public ::testing::TestWithParam<QSize> {
@@ -329,10 +371,14 @@ TEST_P(FloorTerminalIn, EveryTranslatedCaptionFitsItsControl)
         if (en == english.end() || en->second.text == c.text)
             continue;
         ++translated;
+        if (knit::ui::needsOperatorFace(c.text))
+            EXPECT_EQ(c.font.families(), knit::ui::operatorLineFamilies()) << name.toStdString();
         const QRect needed = QFontMetrics(c.font).boundingRect(c.area, c.flags, c.text);
         EXPECT_TRUE(needed.width() <= c.area.width() && needed.height() <= c.area.height())
             << name.toStdString() << ": \"" << c.text.toStdString() << "\" needs " << needed.width() << "x"
             << needed.height() << " px, has " << c.area.width() << "x" << c.area.height();
+        // No word pushed onto a line of its own: as many lines as in English.
+        EXPECT_LE(linesOf(c), linesOf(en->second)) << name.toStdString() << ": \"" << c.text.toStdString() << "\"";
     }
     // The panels' captions were found at all: the exit panel, the board, the
     // entry panel, the lists and the correction bar.

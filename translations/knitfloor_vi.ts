@@ -215,15 +215,15 @@
     </message>
     <message>
         <source>(Combo)</source>
-        <translation>(Phối màu)</translation>
+        <translation>(Màu)</translation>
     </message>
     <message>
         <source>(Worker)</source>
-        <translation>(Công nhân)</translation>
+        <translation>(Thợ)</translation>
     </message>
     <message>
         <source>(Weight    (Kg))</source>
-        <translation>(Trọng lượng    (Kg))</translation>
+        <translation>(Cân nặng)</translation>
     </message>
     <message>
         <source>Server Error</source>
@@ -243,7 +243,7 @@
     </message>
     <message>
         <source>ORDERS</source>
-        <translation>ĐƠN HÀNG</translation>
+        <translation>LỆNH</translation>
     </message>
     <message>
         <source>CLOSE</source>

@@ -2,6 +2,7 @@
 
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
+#include "platform/widgets/TouchLook.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -73,7 +74,7 @@ FRMPRT::FRMPRT(const LabelRecord& record, LabelPrinter& printer, LabelWait& wait
     QFont f = caption->font();
     f.setPixelSize(30);
     f.setBold(true);
-    caption->setFont(f);
+    caption->setFont(ui::captionFont(f, caption->text()));
 
     m_rollLabel = new QLabel(this);
     m_rollLabel->setObjectName(QStringLiteral("LBLROLL_NUM"));

@@ -1,6 +1,7 @@
 #include "PictureButton.h"
 
 #include "Panel3D.h"
+#include "TouchLook.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,9 @@ void PictureButton::setCaption(const QString& caption)
     QString plain = caption;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(plain); // accessible text; the face is painted below
+    const QFont drawn = captionFont(font(), plain);
+    if (drawn != font())
+        setFont(drawn);
     update();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/MessageService.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/TouchLook.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -37,7 +38,7 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
         f.setPointSizeF(f.pointSizeF() * 1.4);
     else if (f.pixelSize() > 0)
         f.setPixelSize(qRound(f.pixelSize() * 1.4));
-    box->setFont(f);
+    box->setFont(ui::captionFont(f, message.text));
     box->setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
     return box;
 }

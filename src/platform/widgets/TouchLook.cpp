@@ -25,6 +25,13 @@ public:
     }
 };
 
+// The operator's face in use: one per application, like its font.
+QString& operatorFace()
+{
+    static QString face;
+    return face;
+}
+
 } // namespace
 
 QString screenFontFamily()
@@ -48,19 +55,38 @@ QString operatorLineFontFamily()
 #endif
 }
 
-QStringList screenFontFamilies(const QString& language)
+QStringList operatorLineFamilies()
 {
-    if (language.isEmpty() || language == QLatin1String("en"))
-        return {screenFontFamily()};
     return {operatorLineFontFamily(), screenFontFamily()};
+}
+
+QString operatorFaceInUse()
+{
+    return operatorFace();
+}
+
+bool needsOperatorFace(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F && c.script() == QChar::Script_Latin && c.isLetter())
+            return true;
+    return false;
+}
+
+QFont captionFont(QFont font, const QString& text)
+{
+    if (operatorFace().isEmpty())
+        return font;
+    font.setFamilies(needsOperatorFace(text) ? operatorLineFamilies() : QStringList{screenFontFamily()});
+    return font;
 }
 
 void applyTouchLook(QApplication& app, const QString& language)
 {
     app.setStyle(new TouchStyle);
+    const bool english = language.isEmpty() || language == QLatin1String("en");
+    operatorFace() = english ? QString() : operatorLineFontFamily();
     QFont font(screenFontFamily());
-    if (screenFontFamilies(language).size() > 1)
-        font.setFamilies(screenFontFamilies(language));
     font.setPixelSize(16);
     font.setStyleStrategy(QFont::PreferAntialias);
     app.setFont(font);

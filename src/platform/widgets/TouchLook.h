@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +19,24 @@ QString screenFontFamily();
 // (fonts-dejavu-core); Segoe UI on Windows.
 QString operatorLineFontFamily();
 
-// The families of the screen font for a language: the screen font alone for
-// English (the screens as they always were); otherwise the operator's face
-// first, for every Latin letter, and the screen font after it, which draws the
-// Hangul of the Korean line.
-QStringList screenFontFamilies(const QString& language);
+// The families of a caption that needs the operator's face: the operator's
+// face first, for every Latin letter, and the screen font after it, which draws
+// the Hangul of the Korean line.
+QStringList operatorLineFamilies();
+
+// The operator's face while a language other than English is in use (set by
+// applyTouchLook), "" otherwise.
+QString operatorFaceInUse();
+
+// Whether a text has a Latin letter beyond ASCII (ệ, ở, ữ, Đ): one the screen
+// font may lack, so the whole text is drawn in the operator's face instead of
+// being patched together from two fonts.
+bool needsOperatorFace(const QString& text);
+
+// The font to draw text in: font with the operator's line families while the
+// operator's face is in use and the text needs it; otherwise font unchanged
+// (with English every screen is drawn as it always was).
+QFont captionFont(QFont font, const QString& text);
 
 // Prepares the application for the touch screen: the screen font as the
 // application font, one style on every platform, and scroll bars wide enough
