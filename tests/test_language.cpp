@@ -371,8 +371,10 @@ TEST_P(FloorTerminalIn, EveryTranslatedCaptionFitsItsControl)
         if (en == english.end() || en->second.text == c.text)
             continue;
         ++translated;
-        if (knit::ui::needsOperatorFace(c.text))
+        // Vietnamese letters: the whole caption in the operator's face.
+        if (knit::ui::needsOperatorFace(c.text)) {
             EXPECT_EQ(c.font.families(), knit::ui::operatorLineFamilies()) << name.toStdString();
+        }
         const QRect needed = QFontMetrics(c.font).boundingRect(c.area, c.flags, c.text);
         EXPECT_TRUE(needed.width() <= c.area.width() && needed.height() <= c.area.height())
             << name.toStdString() << ": \"" << c.text.toStdString() << "\" needs " << needed.width() << "x"
