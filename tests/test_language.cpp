@@ -282,6 +282,11 @@ TEST(OperatorLineFace, OnlyTextsWithVietnameseLettersAndOnlyOutsideEnglish)
         const QFont f = knit::ui::captionFont(screen, QString::fromUtf8(c.text));
         EXPECT_EQ(f.families(), c.operatorFace ? knit::ui::operatorLineFamilies() : screen.families());
     }
+    // A caption that loses its Vietnamese letters (a worker picked again, say)
+    // goes back to the screen font.
+    QFont vietnamese = screen;
+    vietnamese.setFamilies(knit::ui::operatorLineFamilies());
+    EXPECT_EQ(knit::ui::captionFont(vietnamese, QStringLiteral("E0097")).families(), screen.families());
     knit::ui::applyTouchLook(*qApp, OperatorLanguage::English);
 }
 

@@ -77,7 +77,10 @@ QFont captionFont(QFont font, const QString& text)
 {
     if (operatorFace().isEmpty())
         return font;
-    font.setFamilies(needsOperatorFace(text) ? operatorLineFamilies() : QStringList{screenFontFamily()});
+    if (needsOperatorFace(text))
+        font.setFamilies(operatorLineFamilies());
+    else if (font.families() == operatorLineFamilies()) // a caption that had Vietnamese letters before
+        font.setFamilies({screenFontFamily()});
     return font;
 }
 
