@@ -50,9 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11 platform
-# plugin, the group tools of the maintainer script, the Korean font and the
-# SQL Server driver.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adduser")
+# plugin, the group tools of the maintainer script, the face of the operator's
+# line (every Vietnamese letter), the Korean font and the SQL Server driver.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adduser, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, tdsodbc, unixodbc, x11-xserver-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${KNIT_PACKAGING}/debian/conffiles ${KNIT_PACKAGING}/debian/postinst ${KNIT_PACKAGING}/debian/postrm)

@@ -54,7 +54,7 @@ if grep -q "ZELCONF_VIET.DAT" <<<"$listing"; then fail "the package must not car
 
 # ---- control data: dependencies from the binaries, conffiles, maintainer scripts
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libc6 libqt6widgets6 libzint; do
+for lib in libc6 libqt6widgets6 libzint fonts-dejavu-core; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 dpkg-deb -e "$deb" "$work/control"

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(g++ make cmake pkg-config ccache qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev libsqlite3-dev libzint-dev
           libgtest-dev libbenchmark-dev unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
-          fonts-nanum zbar-tools socat poppler-utils xvfb xauth
+          qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+          fonts-nanum fonts-dejavu-core zbar-tools socat poppler-utils xvfb xauth
           dpkg-dev lintian)
 
 missing=()

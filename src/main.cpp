@@ -2,6 +2,7 @@
 #include "platform/DeviceSettings.h"
 #include "platform/MessageLog.h"
 #include "platform/MessageService.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/ScreenCover.h"
 #include "platform/SingleInstance.h"
 #include "platform/widgets/TouchLook.h"
@@ -91,10 +92,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("knitfloor"));
     QApplication::setApplicationVersion(QStringLiteral(KNITFLOOR_VERSION));
-    if (knit::DeviceSettings::load().hidePointer)
+    const knit::DeviceSettings device = knit::DeviceSettings::load();
+    if (device.hidePointer)
         knit::hideMousePointer();
+    // The operator's language, before the first box or window is built.
+    const knit::OperatorLanguage language(device.language, knit::translationFolders());
+    if (!language.problem().isEmpty())
+        QTextStream(stderr) << "knitfloor: " << language.problem() << Qt::endl;
     // Before the first box: the start-up messages are Korean too.
-    knit::ui::applyTouchLook(app);
+    knit::ui::applyTouchLook(app, language.code());
 
     const std::unique_ptr<knit::MessageService> messages = makeMessageService();
     knit::SingleInstance instance(QStringLiteral("knitfloor"));

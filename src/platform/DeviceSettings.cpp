@@ -149,6 +149,9 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
         s.labelFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(folder)));
 
     s.hidePointer = parseBool(ini.value(QStringLiteral("screen"), QStringLiteral("hide_pointer")));
+    const QString language = ini.value(QStringLiteral("screen"), QStringLiteral("language")).trimmed();
+    if (!language.isEmpty())
+        s.language = language;
     const QString journal = ini.value(QStringLiteral("journal"), QStringLiteral("folder"));
     if (!journal.isEmpty())
         s.journalFolder = QDir::cleanPath(iniDir.absoluteFilePath(QDir::fromNativeSeparators(journal)));

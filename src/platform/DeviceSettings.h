@@ -24,6 +24,8 @@ enum class LabelOutput {
 //   folder=labels            ; for pdf and png; relative to the ini file's folder
 //   [screen]
 //   hide_pointer=false       ; true on touch-only PCs: no mouse pointer over the terminal
+//   language=en              ; the operator's line of captions and messages: en, vi, or
+//                            ; xx from knitfloor_xx.qm (OperatorLanguage)
 //   [journal]
 //   folder=                  ; where the journal of changes goes; relative to the ini file's folder
 //   [database]
@@ -43,6 +45,7 @@ struct DeviceSettings {
     QString labelPrinter;
     QString labelFolder = defaultLabelFolder();
     bool hidePointer = false;
+    QString language = QStringLiteral("en");
     QString journalFolder = defaultJournalFolder();
     // How SQL Server is reached ([database]): how long one statement, begin,
     // commit or rollback may take before it fails, so a link that dies

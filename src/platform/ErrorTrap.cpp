@@ -2,6 +2,8 @@
 
 #include "db/DbConnection.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 Message generalErrorMessage(const QString& errorText)
@@ -15,8 +17,10 @@ const QString ServerErrorKorean = QStringLiteral("서버와의 연결이 원활�
 
 Message serverErrorMessage()
 {
-    return {QStringLiteral("Server Error"),
-            ServerErrorKorean + QStringLiteral("\r\n\r\nServer not connected, please contact the administrator     "),
+    return {QCoreApplication::translate("platform", "Server Error"),
+            ServerErrorKorean + QStringLiteral("\r\n\r\n")
+                + QCoreApplication::translate("platform",
+                                              "Server not connected, please contact the administrator     "),
             MsgIcon::Critical, MsgButtons::Ok};
 }
 

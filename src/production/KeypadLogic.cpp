@@ -1,10 +1,17 @@
 #include "KeypadLogic.h"
 
+#include <QCoreApplication>
+
+
 #include <stdexcept>
 
 namespace knit::keypad {
 
 namespace {
+
+// The face is kept in English (the source text); the keypad's picture shows
+// its translation (KeyFaces).
+const char* const DeleteFace = QT_TRANSLATE_NOOP("production", "DELETE");
 
 std::vector<Key> makeLetterKeys()
 {
@@ -13,7 +20,7 @@ std::vector<Key> makeLetterKeys()
         const QString letter(QChar(u'A' + i));
         keys.push_back({Block::Letters, i, KeyKind::Character, letter, letter, i / 10 + 1, i % 10 + 1});
     }
-    keys.push_back({Block::Letters, 26, KeyKind::Delete, QString(), QStringLiteral("DELETE"), 3, 7, 1, 4});
+    keys.push_back({Block::Letters, 26, KeyKind::Delete, QString(), QString::fromLatin1(DeleteFace), 3, 7, 1, 4});
     return keys;
 }
 

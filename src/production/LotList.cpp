@@ -2,6 +2,8 @@
 
 #include "startup/RowReader.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 bool isSampleStyle(const QString& styleNo)
@@ -44,9 +46,10 @@ LotListResult readLotList(RecordAccess& db, const Statement& statement)
 
 Message tooManyLotsMessage()
 {
-    return {QStringLiteral("Server Error"),
-            QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\n"
-                           "Too many registered LOT NO, please contact the administrator     "),
+    return {QCoreApplication::translate("production", "Server Error"),
+            QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\n")
+                + QCoreApplication::translate("production",
+                                              "Too many registered LOT NO, please contact the administrator     "),
             MsgIcon::Exclamation, MsgButtons::Ok};
 }
 

@@ -1,5 +1,6 @@
 #include "OrderClosingRule.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 namespace knit {
@@ -10,7 +11,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 Message warning(const QString& text)
 {
-    return {QStringLiteral("Warning"), text, MsgIcon::Exclamation, MsgButtons::Ok};
+    return {QCoreApplication::translate("production", "Warning"), text, MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
 } // namespace
@@ -60,26 +61,27 @@ Statement orderClosingStatement(const RollOrderKey& key)
 Message scheduleRefusedMessage()
 {
     return warning(QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     ") + kCrLf + kCrLf
-                   + QStringLiteral("Schedule is not registered.     "));
+                   + QCoreApplication::translate("production", "Schedule is not registered.     "));
 }
 
 Message permissionRefusedMessage()
 {
-    return warning(QStringLiteral(" 권한이 없습니다.  \n\nYou don't have permissions to close this order. "));
+    return warning(QStringLiteral(" 권한이 없습니다.  \n\n")
+                   + QCoreApplication::translate("production", "You don't have permissions to close this order. "));
 }
 
 Message closingQuestion()
 {
-    return {QStringLiteral("Question"),
+    return {QCoreApplication::translate("production", "Question"),
             QStringLiteral("작업지시를 종료하시겠습니까?     ") + kCrLf + kCrLf
-                + QStringLiteral("Do you want to quit working order?     "),
+                + QCoreApplication::translate("production", "Do you want to quit working order?     "),
             MsgIcon::Question, MsgButtons::YesNo};
 }
 
 Message notClosedMessage()
 {
     return warning(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     ") + kCrLf + kCrLf
-                   + QStringLiteral("Can not complete.     "));
+                   + QCoreApplication::translate("production", "Can not complete.     "));
 }
 
 } // namespace knit

@@ -12,6 +12,8 @@
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -34,12 +36,13 @@ OrderSelection::OrderSelection(ShellView& shell, EntryPanel& entry, OrderBoard& 
 
 Message OrderSelection::confirmationMessage(const QString& text)
 {
-    return {QStringLiteral("Message"), text, MsgIcon::Question, MsgButtons::YesNo};
+    return {QCoreApplication::translate("production", "Message"), text, MsgIcon::Question, MsgButtons::YesNo};
 }
 
 Message OrderSelection::overProductionMessage()
 {
-    return {QStringLiteral("Warning"), overProductionText(), MsgIcon::Exclamation, MsgButtons::Ok};
+    return {QCoreApplication::translate("production", "Warning"), overProductionText(), MsgIcon::Exclamation,
+            MsgButtons::Ok};
 }
 
 void OrderSelection::BTNORD_Click(int index)

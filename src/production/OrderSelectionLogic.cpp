@@ -1,5 +1,7 @@
 #include "OrderSelectionLogic.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -62,7 +64,7 @@ QString orderConfirmationText(const QString& workingDate, const QString& shiftLa
 
 QString overProductionText()
 {
-    return QStringLiteral("오버 생산되었습니다 !\n\nOverProduction !");
+    return QStringLiteral("오버 생산되었습니다 !\n\n") + QCoreApplication::translate("production", "OverProduction !");
 }
 
 } // namespace knit

@@ -15,6 +15,7 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace knit {
@@ -27,7 +28,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 Message saveMessage(const QString& korean, const QString& english, MsgIcon icon = MsgIcon::Exclamation,
                     MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultAnswer = MsgAnswer::Yes)
 {
-    return {QStringLiteral("Save"), korean + kCrLf + kCrLf + english, icon, buttons, defaultAnswer};
+    return {QCoreApplication::translate("production", "Save"), korean + kCrLf + kCrLf + english, icon, buttons,
+            defaultAnswer};
 }
 
 Message saveWarning(const QString& korean, const QString& english)
@@ -55,8 +57,10 @@ RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoa
         return b;
     };
     // The save button is the one touched for every roll: the larger target.
-    BTNSAVE = button("BTNSAVE", QStringLiteral("저  장\r\nSAVE"), art::palette::Accent, art::palette::Ink);
-    BTNCANCEL = button("BTNCANCEL", QStringLiteral("취  소\r\nCANCEL"), QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
+    BTNSAVE = button("BTNSAVE", QStringLiteral("저  장\r\n") + QCoreApplication::translate("production", "SAVE"),
+                     art::palette::Accent, art::palette::Ink);
+    BTNCANCEL = button("BTNCANCEL", QStringLiteral("취  소\r\n") + QCoreApplication::translate("production", "CANCEL"),
+                       QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
     // The bar's size as the entry panel lays it out.
     const QRect area = ui::TwipLayout::of(entry.SP4)->twipRect(bar);
     const int width = area.width();
@@ -69,18 +73,20 @@ RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoa
 
 Message RollRegistration::lotMissingMessage()
 {
-    return saveWarning(QStringLiteral("LOT NO를 입력하여 주십시오.     "), QStringLiteral("Enter the LOT NO.     "));
+    return saveWarning(QStringLiteral("LOT NO를 입력하여 주십시오.     "),
+                       QCoreApplication::translate("production", "Enter the LOT NO.     "));
 }
 
 Message RollRegistration::weightMissingMessage()
 {
-    return saveWarning(QStringLiteral("중량을 입력하여 주십시오.     "), QStringLiteral("Enter the weight.     "));
+    return saveWarning(QStringLiteral("중량을 입력하여 주십시오.     "),
+                       QCoreApplication::translate("production", "Enter the weight.     "));
 }
 
 Message RollRegistration::notSavedMessage()
 {
     return saveWarning(QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
-                       QStringLiteral("Could not be saved. Please try again.     "));
+                       QCoreApplication::translate("production", "Could not be saved. Please try again.     "));
 }
 
 Message RollRegistration::farFromUsualMessage(const DecimalWeight& reading, const DecimalWeight& usual)
@@ -89,7 +95,9 @@ Message RollRegistration::farFromUsualMessage(const DecimalWeight& reading, cons
     const QString u = weightKgText(usual);
     return saveMessage(QStringLiteral("중량 %1 kg 은 이 작지의 평소 중량 %2 kg 과 차이가 큽니다. 그래도 저장하시겠습니까?")
                            .arg(w, u),
-                       QStringLiteral("the weight %1 kg is far from this order's usual %2 kg: save anyway?").arg(w, u),
+                       QCoreApplication::translate("production",
+                                                   "the weight %1 kg is far from this order's usual %2 kg: save anyway?")
+                           .arg(w, u),
                        MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
 }
 

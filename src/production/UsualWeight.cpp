@@ -1,5 +1,7 @@
 #include "UsualWeight.h"
 
+#include <QCoreApplication>
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -185,7 +187,7 @@ QString weightKgText(const DecimalWeight& weight)
 UsualWeightCaption usualWeightCaption(const DecimalWeight& usual)
 {
     const QString kg = weightKgText(usual);
-    return {QStringLiteral("평소 중량 %1 kg").arg(kg), QStringLiteral("usual %1 kg").arg(kg)};
+    return {QStringLiteral("평소 중량 %1 kg").arg(kg), QCoreApplication::translate("production", "usual %1 kg").arg(kg)};
 }
 
 } // namespace knit

@@ -2,7 +2,9 @@
 
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
+#include "platform/widgets/TouchLook.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -34,8 +36,8 @@ namespace {
 // believing it is labelled.
 QString rollWithoutLabel(const QString& rollNumber)
 {
-    return QStringLiteral("라벨이 출력되지 않았습니다.  단번: ") + rollNumber
-        + QStringLiteral("\r\nThe label of roll ") + rollNumber + QStringLiteral(" was not printed.");
+    return QStringLiteral("라벨이 출력되지 않았습니다.  단번: ") + rollNumber + QStringLiteral("\r\n")
+        + QCoreApplication::translate("records", "The label of roll %1 was not printed.").arg(rollNumber);
 }
 
 } // namespace
@@ -51,8 +53,8 @@ Message FRMPRT::noPrinterMessage(const QString& rollNumber)
 Message FRMPRT::labelNotPrintedMessage(const QString& rollNumber)
 {
     return {programTitle(),
-            rollWithoutLabel(rollNumber)
-                + QStringLiteral("\r\n\r\n바코드 재출력으로 다시 출력하십시오.\r\nPrint it again with 바코드 재출력."),
+            rollWithoutLabel(rollNumber) + QStringLiteral("\r\n\r\n바코드 재출력으로 다시 출력하십시오.\r\n")
+                + QCoreApplication::translate("records", "Print it again with 바코드 재출력."),
             MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
@@ -65,13 +67,14 @@ FRMPRT::FRMPRT(const LabelRecord& record, LabelPrinter& printer, LabelWait& wait
     setModal(true);
     setFixedSize(520, 220);
 
-    auto* caption = new QLabel(QStringLiteral("라벨 출력 중\nPrinting label"), this);
+    auto* caption
+        = new QLabel(QStringLiteral("라벨 출력 중\n") + QCoreApplication::translate("records", "Printing label"), this);
     caption->setObjectName(QStringLiteral("LBLPRINTING"));
     caption->setAlignment(Qt::AlignCenter);
     QFont f = caption->font();
     f.setPixelSize(30);
     f.setBold(true);
-    caption->setFont(f);
+    caption->setFont(ui::captionFont(f, caption->text()));
 
     m_rollLabel = new QLabel(this);
     m_rollLabel->setObjectName(QStringLiteral("LBLROLL_NUM"));

@@ -8,6 +8,8 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 RecordCorrection::RecordCorrection(ShellView& shell, EntryPanel& entry, FormState& state, RecordAccess& db,
@@ -26,10 +28,14 @@ RecordCorrection::RecordCorrection(ShellView& shell, EntryPanel& entry, FormStat
         b->setForeColor(fore);
         return b;
     };
-    BTNPRT = button("BTNPRT", QStringLiteral("재출력\r\nPRINT"), QColor(0xF4, 0xF6, 0xF8), art::palette::Ink);
-    BTNCAN = button("BTNCAN", QStringLiteral("취  소\r\nCANCEL"), QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
-    BTNMOD = button("BTNMOD", QStringLiteral("수  정\r\nUPDATE"), art::palette::Accent, art::palette::Ink);
-    BTNDEL = button("BTNDEL", QStringLiteral("삭  제\r\nDELETE"), QColor(0xF8, 0xDC, 0xDC), QColor(0x8A, 0x1C, 0x1C));
+    BTNPRT = button("BTNPRT", QStringLiteral("재출력\r\n") + QCoreApplication::translate("records", "PRINT"),
+                    QColor(0xF4, 0xF6, 0xF8), art::palette::Ink);
+    BTNCAN = button("BTNCAN", QStringLiteral("취  소\r\n") + QCoreApplication::translate("records", "CANCEL"),
+                    QColor(0xDC, 0xE8, 0xF4), art::palette::Navy);
+    BTNMOD = button("BTNMOD", QStringLiteral("수  정\r\n") + QCoreApplication::translate("records", "UPDATE"),
+                    art::palette::Accent, art::palette::Ink);
+    BTNDEL = button("BTNDEL", QStringLiteral("삭  제\r\n") + QCoreApplication::translate("records", "DELETE"),
+                    QColor(0xF8, 0xDC, 0xDC), QColor(0x8A, 0x1C, 0x1C));
     // Four equal targets across the bar, as the entry panel lays it out.
     const QRect area = ui::TwipLayout::of(entry.SP4)->twipRect(bar);
     const int gap = 60;

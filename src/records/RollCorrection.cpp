@@ -2,6 +2,8 @@
 
 #include "startup/TransactionGuard.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -11,7 +13,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 Message box(const char* title, const QString& korean, const QString& english, MsgIcon icon,
             MsgButtons buttons = MsgButtons::Ok)
 {
-    return {QString::fromLatin1(title), korean + kCrLf + kCrLf + english, icon, buttons};
+    return {QCoreApplication::translate("records", title), korean + kCrLf + kCrLf + english, icon, buttons};
 }
 
 // The roll's own match: number, job date, machine and shift, then the order
@@ -149,46 +151,50 @@ bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key)
 
 Message updateQuestion()
 {
-    return box("Update", QStringLiteral("선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
-               QStringLiteral("Do you want to update? You can not recover updated data.     "), MsgIcon::Exclamation,
-               MsgButtons::YesNo);
+    return box(QT_TRANSLATE_NOOP("records", "Update"),
+               QStringLiteral("선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
+               QCoreApplication::translate("records", "Do you want to update? You can not recover updated data.     "),
+               MsgIcon::Exclamation, MsgButtons::YesNo);
 }
 
 Message updateDoneMessage()
 {
-    return box("Update", QStringLiteral("자료를 수정하였습니다.     "), QStringLiteral("Update complete "),
-               MsgIcon::Information);
+    return box(QT_TRANSLATE_NOOP("records", "Update"), QStringLiteral("자료를 수정하였습니다.     "),
+               QCoreApplication::translate("records", "Update complete "), MsgIcon::Information);
 }
 
 Message updateErrorMessage()
 {
-    return box("Update", QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "),
-               QStringLiteral("Update error.     "), MsgIcon::Exclamation);
+    return box(QT_TRANSLATE_NOOP("records", "Update"),
+               QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "),
+               QCoreApplication::translate("records", "Update error.     "), MsgIcon::Exclamation);
 }
 
 Message deleteQuestion()
 {
-    return box("Delete", QStringLiteral("선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
-               QStringLiteral("Do you want to delete? You can not recover deleted data.     "), MsgIcon::Exclamation,
-               MsgButtons::YesNo);
+    return box(QT_TRANSLATE_NOOP("records", "Delete"),
+               QStringLiteral("선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
+               QCoreApplication::translate("records", "Do you want to delete? You can not recover deleted data.     "),
+               MsgIcon::Exclamation, MsgButtons::YesNo);
 }
 
 Message deleteDoneMessage()
 {
-    return box("Delete", QStringLiteral("자료를 삭제하였습니다.     "), QStringLiteral("Delete complete.     "),
-               MsgIcon::Information);
+    return box(QT_TRANSLATE_NOOP("records", "Delete"), QStringLiteral("자료를 삭제하였습니다.     "),
+               QCoreApplication::translate("records", "Delete complete.     "), MsgIcon::Information);
 }
 
 Message deleteErrorMessage()
 {
-    return box("Delete", QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "), QStringLiteral("Delete error.    "),
-               MsgIcon::Exclamation);
+    return box(QT_TRANSLATE_NOOP("records", "Delete"), QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "),
+               QCoreApplication::translate("records", "Delete error.    "), MsgIcon::Exclamation);
 }
 
 Message reprintNoPrinterMessage()
 {
-    return box("Print", QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.     "),
-               QStringLiteral("Can not find the printer.     "), MsgIcon::Exclamation);
+    return box(QT_TRANSLATE_NOOP("records", "Print"),
+               QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.     "),
+               QCoreApplication::translate("records", "Can not find the printer.     "), MsgIcon::Exclamation);
 }
 
 } // namespace knit

@@ -2,6 +2,8 @@
 
 #include "platform/SerialPort.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -43,7 +45,7 @@ QString ScaleLink::connectedText()
 
 QString ScaleLink::connectedTextEnglish()
 {
-    return QStringLiteral("CONNECTED\r\n");
+    return QCoreApplication::translate("records", "CONNECTED") + QStringLiteral("\r\n");
 }
 
 QString ScaleLink::disconnectedText()
@@ -53,7 +55,7 @@ QString ScaleLink::disconnectedText()
 
 QString ScaleLink::disconnectedTextEnglish()
 {
-    return QStringLiteral("NOT CONNECTED\r\n");
+    return QCoreApplication::translate("records", "NOT CONNECTED") + QStringLiteral("\r\n");
 }
 
 bool ScaleLink::Rs232Conn()

@@ -1,5 +1,7 @@
 #include "ShiftListRow.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 namespace knit {
@@ -61,10 +63,11 @@ double ShiftListRow::weightKg() const
     return kg;
 }
 
-const std::array<QString, shiftcol::Count>& shiftListHeaderCaptions()
+std::array<QString, shiftcol::Count> shiftListHeaderCaptions()
 {
-    static const std::array<QString, shiftcol::Count> captions = {
-        QStringLiteral("        단번         (Roll No)"),
+    // Built at each call: the English lines follow the translation installed.
+    return {
+        QStringLiteral("        단번         ") + QCoreApplication::translate("records", "(Roll No)"),
         QStringLiteral("GUBUN"),
         QStringLiteral("주/야"),
         QStringLiteral("SNAME"),
@@ -78,16 +81,16 @@ const std::array<QString, shiftcol::Count>& shiftListHeaderCaptions()
         QStringLiteral("거래처명"),
         QStringLiteral("작지명"),
         QStringLiteral("콤보코드"),
-        QStringLiteral("          콤보명          (Combo)"),
+        QStringLiteral("          콤보명          ") + QCoreApplication::translate("records", "(Combo)"),
         QStringLiteral("작업자코드"),
-        QStringLiteral("     작업자     (Worker)"),
+        QStringLiteral("     작업자     ") + QCoreApplication::translate("records", "(Worker)"),
         QStringLiteral("SERL"),
         QStringLiteral("IPT_CODE"),
         QStringLiteral("작업일"),
         QStringLiteral("LOT NO"),
         QStringLiteral("RPM"),
         QStringLiteral("COUNT"),
-        QStringLiteral(" 중량 (Kg)   (Weight    (Kg))"),
+        QStringLiteral(" 중량 (Kg)   ") + QCoreApplication::translate("records", "(Weight    (Kg))"),
         QString(),
         QString(),
         QString(),
@@ -95,7 +98,6 @@ const std::array<QString, shiftcol::Count>& shiftListHeaderCaptions()
         QString(),
         QStringLiteral("PASS_COM"),
     };
-    return captions;
 }
 
 bool shiftListColumnShown(int n)

@@ -71,8 +71,9 @@ struct ShiftListRow {
 };
 
 // The header captions of SS1, column 1 at index 0. Their runs of blanks make
-// the narrow headers wrap into a Korean and an English line.
-const std::array<QString, shiftcol::Count>& shiftListHeaderCaptions();
+// the narrow headers wrap into a Korean and an English line (the English line
+// in the operator's language).
+std::array<QString, shiftcol::Count> shiftListHeaderCaptions();
 
 // Whether SS1 shows column n: roll number, combo, worker, RPM, count, weight.
 bool shiftListColumnShown(int n);

@@ -2,6 +2,8 @@
 
 #include "startup/RowReader.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace knit {
@@ -50,9 +52,10 @@ WorkerListResult readWorkerList(RecordAccess& db, const Statement& statement)
 
 Message tooManyWorkersMessage()
 {
-    return {QStringLiteral("Server Error"),
-            QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\n"
-                           "Too many registered workers, please contact the administrator     "),
+    return {QCoreApplication::translate("records", "Server Error"),
+            QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\n")
+                + QCoreApplication::translate("records",
+                                              "Too many registered workers, please contact the administrator     "),
             MsgIcon::Critical, MsgButtons::Ok};
 }
 

@@ -6,6 +6,7 @@
 #include "platform/DeviceSettings.h"
 #include "platform/db/DbConnection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -44,8 +45,9 @@ void reportToConsole(const QString& what, const QString& reason)
 
 Message alreadyRunningMessage()
 {
-    return {QStringLiteral("Warning"),
-            QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\nThe program is already running.     "),
+    return {QCoreApplication::translate("startup", "Warning"),
+            QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\n")
+                + QCoreApplication::translate("startup", "The program is already running.     "),
             MsgIcon::Information, MsgButtons::Ok};
 }
 
@@ -59,8 +61,9 @@ Message initFailureMessage()
 Message startFailureMessage(const QString& reason)
 {
     return {QStringLiteral("에러"),
-            QStringLiteral("프로그램을 시작하지 못하여 종료됩니다.\r\n\r\nThe program could not start and will end.\r\n\r\n")
-                + reason,
+            QStringLiteral("프로그램을 시작하지 못하여 종료됩니다.\r\n\r\n")
+                + QCoreApplication::translate("startup", "The program could not start and will end.")
+                + QStringLiteral("\r\n\r\n") + reason,
             MsgIcon::Exclamation, MsgButtons::Ok};
 }
 

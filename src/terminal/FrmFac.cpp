@@ -278,7 +278,7 @@ Message FrmFac::journalFailureMessage(const QString& error)
 {
     return {programTitle(),
             QStringLiteral("작업 기록(저널)을 저장할 수 없습니다. 생산은 계속됩니다.") + QStringLiteral("\r\n\r\n")
-                + QStringLiteral("The change journal cannot be written. Production goes on.")
+                + QCoreApplication::translate("terminal", "The change journal cannot be written. Production goes on.")
                 + QStringLiteral("\r\n\r\n") + error,
             MsgIcon::Exclamation, MsgButtons::Ok};
 }

@@ -2,6 +2,8 @@
 
 #include "terminal/ShiftRule.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -83,8 +85,9 @@ Statement orderBoardStatement(const QString& lblDate, const QString& lblDn, cons
 
 Message noScheduleMessage()
 {
-    return {QStringLiteral("Warning"),
-            QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "),
+    return {QCoreApplication::translate("terminal", "Warning"),
+            QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\n")
+                + QCoreApplication::translate("terminal", "Schedule is not registered.     "),
             MsgIcon::Exclamation, MsgButtons::Ok};
 }
 

@@ -1,5 +1,7 @@
 #include "PendingLabelOffer.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace knit {
@@ -18,9 +20,9 @@ PendingLabelOffer::PendingLabelOffer(ChangeJournal& journal, MessageService& mes
 Message PendingLabelOffer::question(const std::vector<PendingLabel>& rolls)
 {
     QString text = QStringLiteral("라벨이 출력되지 않은 롤이 있습니다. 지금 라벨을 출력하시겠습니까?") + kCrLf
-                   + QStringLiteral("(아니오: 다음에 다시 묻습니다)") + kCrLf + kCrLf
-                   + QStringLiteral("These rolls have no label yet. Print their labels now?") + kCrLf
-                   + QStringLiteral("(No: asked again later)") + kCrLf;
+        + QStringLiteral("(아니오: 다음에 다시 묻습니다)") + kCrLf + kCrLf
+        + QCoreApplication::translate("terminal", "These rolls have no label yet. Print their labels now?") + kCrLf
+        + QCoreApplication::translate("terminal", "(No: asked again later)") + kCrLf;
     const int listed = std::min<int>(ListedRolls, int(rolls.size()));
     for (int i = 0; i < listed; ++i) {
         const PendingLabel& p = rolls[size_t(i)];
@@ -29,9 +31,10 @@ Message PendingLabelOffer::question(const std::vector<PendingLabel>& rolls)
     }
     if (int(rolls.size()) > listed) {
         const QString more = QString::number(int(rolls.size()) - listed);
-        text += kCrLf + QStringLiteral("... 외 %1건 / and %1 more").arg(more);
+        text += kCrLf + QStringLiteral("... 외 %1건 / ").arg(more)
+            + QCoreApplication::translate("terminal", "and %1 more").arg(more);
     }
-    return {QStringLiteral("Label"), text, MsgIcon::Question, MsgButtons::YesNo};
+    return {QCoreApplication::translate("terminal", "Label"), text, MsgIcon::Question, MsgButtons::YesNo};
 }
 
 void PendingLabelOffer::offer()

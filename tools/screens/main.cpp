@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/LabelPrinter.h"
 #include "platform/MessageService.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/SerialPort.h"
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
@@ -24,6 +25,7 @@
 #include "production/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/RecordCorrection.h"
+#include "records/RollCorrection.h"
 #include "records/WorkerList.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
@@ -73,12 +75,16 @@ int sectionOf(knit::RecordAccess& db, const QString& machineCode)
 
 class Camera {
 public:
-    Camera(knit::FrmFac& frm, QString folder) : m_frm(frm), m_folder(std::move(folder)) {}
+    // prefix goes before every file name ("vi-" for the Vietnamese pictures).
+    Camera(knit::FrmFac& frm, QString folder, QString prefix)
+        : m_frm(frm), m_folder(std::move(folder)), m_prefix(std::move(prefix))
+    {
+    }
 
     void shoot(const QString& name)
     {
         QApplication::processEvents();
-        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        const QString path = QDir(m_folder).filePath(m_prefix + name + QStringLiteral(".png"));
         if (!m_frm.grab().save(path))
             throw std::runtime_error("cannot write " + path.toStdString());
         QTextStream(stdout) << path << Qt::endl;
@@ -90,7 +96,7 @@ public:
         const std::unique_ptr<QMessageBox> box = knit::messageBoxFor(message, &m_frm);
         box->show();
         QApplication::processEvents();
-        const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+        const QString path = QDir(m_folder).filePath(m_prefix + name + QStringLiteral(".png"));
         if (!box->grab().save(path))
             throw std::runtime_error("cannot write " + path.toStdString());
         box->hide();
@@ -100,6 +106,7 @@ public:
 private:
     knit::FrmFac& m_frm;
     QString m_folder;
+    QString m_prefix;
 };
 
 void touch(QWidget* w)
@@ -205,7 +212,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("knitfloor"));
-    knit::ui::applyTouchLook(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the floor terminal's screens to PNG files."));
@@ -216,8 +222,20 @@ int main(int argc, char** argv)
                                          QStringLiteral("PX"), QStringLiteral("1024"));
     const QCommandLineOption heightOption(QStringLiteral("height"), QStringLiteral("Window height in pixels."),
                                           QStringLiteral("PX"), QStringLiteral("768"));
-    parser.addOptions({outOption, widthOption, heightOption});
+    const QCommandLineOption languageOption(
+        QStringLiteral("language"),
+        QStringLiteral("The operator's language (as [screen] language= sets it); other than en, the pictures of the "
+                       "floor terminal are named <language>-<state>.png and the query window is left out."),
+        QStringLiteral("CODE"), QStringLiteral("en"));
+    parser.addOptions({outOption, widthOption, heightOption, languageOption});
     parser.process(app);
+    const knit::OperatorLanguage language(parser.value(languageOption), knit::translationFolders());
+    if (!language.problem().isEmpty()) {
+        err() << "Screens not rendered: " << language.problem() << Qt::endl;
+        return 1;
+    }
+    const bool english = language.code() == knit::OperatorLanguage::English;
+    knit::ui::applyTouchLook(app, language.code());
 
     try {
         QDir().mkpath(parser.value(outOption));
@@ -244,7 +262,7 @@ int main(int argc, char** argv)
         frm.show();
         frm.Form_Activate();
         ticks.tick();
-        Camera camera(frm, parser.value(outOption));
+        Camera camera(frm, parser.value(outOption), english ? QString() : language.code() + QLatin1Char('-'));
 
         camera.shoot(QStringLiteral("home"));
 
@@ -348,7 +366,11 @@ int main(int argc, char** argv)
         camera.shoot(QStringLiteral("worker-list"));
         expectBoxes(messages, {knit::tooManyWorkersMessage()});
 
-        shootQueryScreens(connection, clock, parser.value(outOption));
+        // The query window speaks Korean only: its pictures are the English run's.
+        if (english)
+            shootQueryScreens(connection, clock, parser.value(outOption));
+        else
+            camera.shootBox(knit::deleteQuestion(), QStringLiteral("delete-question"));
 
         if (!messages.shown().empty()) {
             for (const knit::Message& m : messages.shown())

@@ -1,6 +1,7 @@
 #include "PictureButton.h"
 
 #include "Panel3D.h"
+#include "TouchLook.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +32,9 @@ void PictureButton::setCaption(const QString& caption)
     QString plain = caption;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(plain); // accessible text; the face is painted below
+    const QFont drawn = captionFont(font(), plain);
+    if (drawn != font())
+        setFont(drawn);
     update();
 }
 
@@ -107,7 +111,7 @@ void PictureButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const bool down = isDown() || isChecked();
     const QRect r = rect();
-    const int bevel = std::max(1, static_cast<int>(std::lround(2 * m_font.pixelsPerTwip * TwipsPerPixelAt96Dpi)));
+    const int bevel = bevelPixels();
     painter.fillRect(r, isEnabled() ? m_back : m_back.lighter(115));
     if (m_picture) {
         painter.save();
@@ -131,16 +135,27 @@ void PictureButton::paintEvent(QPaintEvent*)
     if (!m_caption.isEmpty()) {
         painter.setFont(font());
         painter.setPen(isEnabled() ? m_fore : QColor(0x80, 0x80, 0x80));
-        const int margin = bevel + 2;
-        const double s = m_font.pixelsPerTwip;
-        QRect textArea = r.adjusted(margin + int(std::lround(m_captionMargins.left() * s)),
-                                    margin + int(std::lround(m_captionMargins.top() * s)),
-                                    -margin - int(std::lround(m_captionMargins.right() * s)),
-                                    -margin - int(std::lround(m_captionMargins.bottom() * s)));
+        QRect textArea = captionRect();
         if (down)
             textArea.translate(1, 1);
-        painter.drawText(textArea, int(m_alignment) | Qt::TextWordWrap, text());
+        painter.drawText(textArea, captionFlags(), text());
     }
+}
+
+int PictureButton::bevelPixels() const
+{
+    return std::max(1, static_cast<int>(std::lround(2 * m_font.pixelsPerTwip * TwipsPerPixelAt96Dpi)));
+}
+
+QRect PictureButton::captionRect() const
+{
+    const int bevel = bevelPixels();
+    const int margin = bevel + 2;
+    const double s = m_font.pixelsPerTwip;
+    return rect().adjusted(margin + int(std::lround(m_captionMargins.left() * s)),
+                           margin + int(std::lround(m_captionMargins.top() * s)),
+                           -margin - int(std::lround(m_captionMargins.right() * s)),
+                           -margin - int(std::lround(m_captionMargins.bottom() * s)));
 }
 
 void PictureButton::mouseDoubleClickEvent(QMouseEvent* event)

@@ -46,6 +46,11 @@ public:
     // edge); a press darkens the face instead.
     void setFlat(bool flat);
 
+    // Where the caption is drawn (inside the bevel and the caption margins),
+    // and the flags it is drawn with: what a caption must fit into.
+    QRect captionRect() const;
+    int captionFlags() const { return int(m_alignment) | Qt::TextWordWrap; }
+
     QSize sizeHint() const override;
     void setPixelsPerTwip(double pixelsPerTwip) override;
 
@@ -59,6 +64,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    int bevelPixels() const;
+
     QString m_caption;
     QColor m_back{0xE0, 0xE0, 0xE0};
     QColor m_fore{Qt::black};

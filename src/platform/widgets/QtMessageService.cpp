@@ -1,7 +1,10 @@
 #include "platform/MessageService.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/TouchLook.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace knit {
 
@@ -17,11 +20,16 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
     case MsgIcon::Exclamation: box->setIcon(QMessageBox::Warning); break;
     case MsgIcon::Critical: box->setIcon(QMessageBox::Critical); break;
     }
+    // The faces Qt gives its standard buttons in English, in the operator's
+    // language when one is installed.
     if (message.buttons == MsgButtons::YesNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(message.defaultAnswer == MsgAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+        box->button(QMessageBox::Yes)->setText(QCoreApplication::translate("platform", "&Yes"));
+        box->button(QMessageBox::No)->setText(QCoreApplication::translate("platform", "&No"));
     } else {
         box->setStandardButtons(QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->setText(QCoreApplication::translate("platform", "OK"));
     }
     // Large text and buttons: the box is read and touched at arm's length.
     // (The application font may be set in pixels, then it has no point size.)
@@ -30,7 +38,7 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
         f.setPointSizeF(f.pointSizeF() * 1.4);
     else if (f.pixelSize() > 0)
         f.setPixelSize(qRound(f.pixelSize() * 1.4));
-    box->setFont(f);
+    box->setFont(ui::captionFont(f, message.text));
     box->setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
     return box;
 }

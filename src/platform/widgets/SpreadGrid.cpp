@@ -1,5 +1,7 @@
 #include "SpreadGrid.h"
 
+#include "TouchLook.h"
+
 #include <QAbstractItemModel>
 
 #include <QHeaderView>
@@ -112,7 +114,11 @@ void SpreadGrid::setHeaderText(int col, const QString& text)
 {
     if (col < 1 || col > columnCount())
         return;
-    setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+    auto* item = new QTableWidgetItem(text);
+    const QFont drawn = captionFont(horizontalHeader()->font(), text);
+    if (drawn != horizontalHeader()->font())
+        item->setFont(drawn);
+    setHorizontalHeaderItem(col - 1, item);
 }
 
 QString SpreadGrid::headerText(int col) const

@@ -1,5 +1,7 @@
 #include "TouchLabel.h"
 
+#include "TouchLook.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 
@@ -28,6 +30,9 @@ void TouchLabel::setCaption(const QString& caption)
     QString shown = caption;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     setText(shown);
+    const QFont drawn = captionFont(font(), shown);
+    if (drawn != font())
+        setFont(drawn);
     fitWidth();
     emit captionChanged(m_caption);
 }

@@ -25,6 +25,13 @@ public:
     }
 };
 
+// The operator's face in use: one per application, like its font.
+QString& operatorFace()
+{
+    static QString face;
+    return face;
+}
+
 } // namespace
 
 QString screenFontFamily()
@@ -39,9 +46,49 @@ QString screenFontFamily()
     return QApplication::font().family();
 }
 
-void applyTouchLook(QApplication& app)
+QString operatorLineFontFamily()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Segoe UI");
+#else
+    return QStringLiteral("DejaVu Sans");
+#endif
+}
+
+QStringList operatorLineFamilies()
+{
+    return {operatorLineFontFamily(), screenFontFamily()};
+}
+
+QString operatorFaceInUse()
+{
+    return operatorFace();
+}
+
+bool needsOperatorFace(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F && c.script() == QChar::Script_Latin && c.isLetter())
+            return true;
+    return false;
+}
+
+QFont captionFont(QFont font, const QString& text)
+{
+    if (operatorFace().isEmpty())
+        return font;
+    if (needsOperatorFace(text))
+        font.setFamilies(operatorLineFamilies());
+    else if (font.families() == operatorLineFamilies()) // a caption that had Vietnamese letters before
+        font.setFamilies({screenFontFamily()});
+    return font;
+}
+
+void applyTouchLook(QApplication& app, const QString& language)
 {
     app.setStyle(new TouchStyle);
+    const bool english = language.isEmpty() || language == QLatin1String("en");
+    operatorFace() = english ? QString() : operatorLineFontFamily();
     QFont font(screenFontFamily());
     font.setPixelSize(16);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -4,6 +4,7 @@
 #include "platform/widgets/ControlName.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 
 namespace knit {
 
@@ -85,22 +86,24 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     SSPanel23->setBevelOuter(ui::Panel3D::Bevel::Inset);
     new ui::TwipLayout(SSPanel23);
     l->place(SSPanel23, Margin, Margin, width, NameHeight);
-    fieldCaption(SSPanel23, QStringLiteral("lblCapSNAME"), QStringLiteral("원 단 명"), QStringLiteral("(TEXTURE NAME)"),
-                 QRect(30, 210, CaptionWidth, 780));
+    fieldCaption(SSPanel23, QStringLiteral("lblCapSNAME"), QStringLiteral("원 단 명"),
+                 QCoreApplication::translate("production", "(TEXTURE NAME)"), QRect(30, 210, CaptionWidth, 780));
     LBLSNAME = valueLabel(SSPanel23, "LBLSNAME", 12, QRect(CaptionWidth + 60, 45, width - CaptionWidth - 150, NameHeight - 90));
     LBLSNAME->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const auto row = [](int r) { return RowTop + r * RowPitch; };
     const int valueWidth = ColumnWidth - CaptionWidth - 60;
 
-    fieldCaption(sp4, QStringLiteral("lblCapMAKEDATE"), QStringLiteral("생 산 일"), QStringLiteral("(KNIT DATE)"),
+    fieldCaption(sp4, QStringLiteral("lblCapMAKEDATE"), QStringLiteral("생 산 일"),
+                 QCoreApplication::translate("production", "(KNIT DATE)"),
                  QRect(Margin, row(0), CaptionWidth, RowHeight));
     LBLMAKEDATE = valueLabel(sp4, "LBLMAKEDATE", 12, QRect(Margin + CaptionWidth + 60, row(0), valueWidth, RowHeight));
-    fieldCaption(sp4, QStringLiteral("lblCapWORKER"), QStringLiteral("작 업 자"), QStringLiteral("(WORKER)"),
-                 QRect(Margin, row(1), CaptionWidth, RowHeight));
+    fieldCaption(sp4, QStringLiteral("lblCapWORKER"), QStringLiteral("작 업 자"),
+                 QCoreApplication::translate("production", "(WORKER)"), QRect(Margin, row(1), CaptionWidth, RowHeight));
     SPWORKER = valuePanel(sp4, "SPWORKER", QRect(Margin + CaptionWidth + 60, row(1), valueWidth, RowHeight));
     LBLWORKER = valueLabel(SPWORKER, "LBLWORKER", 11, QRect(30, 30, valueWidth - 60, RowHeight - 60));
-    fieldCaption(sp4, QStringLiteral("lblCapROLL_NO"), QStringLiteral("단  번"), QStringLiteral("(ROLL NO)"),
+    fieldCaption(sp4, QStringLiteral("lblCapROLL_NO"), QStringLiteral("단  번"),
+                 QCoreApplication::translate("production", "(ROLL NO)"),
                  QRect(Margin, row(2), CaptionWidth, RowHeight));
     LBLROLL_NO = valueLabel(sp4, "LBLROLL_NO", 14, QRect(Margin + CaptionWidth + 60, row(2), valueWidth, RowHeight));
     for (ui::TouchLabel* v : {LBLMAKEDATE, LBLWORKER, LBLROLL_NO})
@@ -117,11 +120,13 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
                  QRect(RightLeft, row(0), CaptionWidth, RowHeight));
     SPRPM = valuePanel(sp4, "SPRPM", QRect(RightLeft + CaptionWidth + 60, row(0), valueWidth, RowHeight));
     LBLRPM = valueLabel(SPRPM, "LBLRPM", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
-    fieldCaption(sp4, QStringLiteral("lblCapROLL_COUNT"), QStringLiteral("절 카운트"), QStringLiteral("(ROLL COUNT)"),
+    fieldCaption(sp4, QStringLiteral("lblCapROLL_COUNT"), QStringLiteral("절 카운트"),
+                 QCoreApplication::translate("production", "(ROLL COUNT)"),
                  QRect(RightLeft, row(1), CaptionWidth, RowHeight));
     SPROLL_COUNT = valuePanel(sp4, "SPROLL_COUNT", QRect(RightLeft + CaptionWidth + 60, row(1), valueWidth, RowHeight));
     LBLROLL_COUNT = valueLabel(SPROLL_COUNT, "LBLROLL_COUNT", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
-    fieldCaption(sp4, QStringLiteral("lblCapWEIGHT"), QStringLiteral("중  량"), QStringLiteral("(WEIGHT)"),
+    fieldCaption(sp4, QStringLiteral("lblCapWEIGHT"), QStringLiteral("중  량"),
+                 QCoreApplication::translate("production", "(WEIGHT)"),
                  QRect(RightLeft, row(3) - 60, CaptionWidth, RowHeight));
     // The weight is read from a distance: the largest field of the panel.
     const int weightHeight = RowHeight + 2 * RowPitch;
@@ -142,8 +147,8 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     new ui::TwipLayout(SPIPT);
     const int iptTop = row(5);
     l->place(SPIPT, Margin, iptTop, width, RoomHeight);
-    fieldCaption(SPIPT, QStringLiteral("lblCapIPT"), QStringLiteral("검 단 실"), QStringLiteral("(INSPECT ROOM)"),
-                 QRect(30, 150, CaptionWidth, 720));
+    fieldCaption(SPIPT, QStringLiteral("lblCapIPT"), QStringLiteral("검 단 실"),
+                 QCoreApplication::translate("production", "(INSPECT ROOM)"), QRect(30, 150, CaptionWidth, 720));
     auto* group = new QButtonGroup(SPIPT);
     group->setExclusive(true);
     const int optWidth = (width - CaptionWidth - 240) / 2;

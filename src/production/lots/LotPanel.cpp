@@ -7,6 +7,7 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 namespace knit {
@@ -79,7 +80,7 @@ void LotPanel::buildControls()
     title->setForeColor(art::palette::Navy);
     title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->place(title, Margin, Margin, GridWidth / 2 - 60, TitleHeight);
-    auto* titleEn = new ui::TouchLabel(QStringLiteral("(Choose LOT NO)"), SSPanel29);
+    auto* titleEn = new ui::TouchLabel(QCoreApplication::translate("production", "(Choose LOT NO)"), SSPanel29);
     titleEn->setObjectName(QStringLiteral("lblLotTitle_ENG"));
     titleEn->setFontSize(12);
     titleEn->setForeColor(art::palette::Navy);
@@ -114,7 +115,8 @@ void LotPanel::buildControls()
     cmdLOT_MOVE[1]->setPicture(art::arrowPicture(art::Arrow::Right, art::palette::Navy));
     l->place(cmdLOT_MOVE[1], Margin + 3120, BandTop, 1500, BandHeight);
 
-    btnLot_Close = button(SSPanel29, QStringLiteral("btnLot_Close"), QStringLiteral("닫 기\r\nCLOSE"));
+    btnLot_Close = button(SSPanel29, QStringLiteral("btnLot_Close"),
+                          QStringLiteral("닫 기\r\n") + QCoreApplication::translate("production", "CLOSE"));
     l->place(btnLot_Close, Margin + GridWidth - 2200, BandTop, 2200, BandHeight);
 }
 

@@ -7,6 +7,7 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
 
@@ -108,7 +109,7 @@ void ShiftListPanel::buildControls()
     // Totals: "소  계 (Total)" [SPKG]  [SPCNT] "(절) (Roll)", then the way back.
     auto* totalKo = caption(sp6, "lblTotal", QStringLiteral("소  계"), 13, true);
     l->place(totalKo, Margin, BandTop, 1000, BandHeight / 2);
-    auto* totalEn = caption(sp6, "lblTotal_ENG", QStringLiteral("(Total)"), 9, false);
+    auto* totalEn = caption(sp6, "lblTotal_ENG", QCoreApplication::translate("records", "(Total)"), 9, false);
     l->place(totalEn, Margin, BandTop + BandHeight / 2, 1000, BandHeight / 2);
     SPKG = total(sp6, "SPKG");
     l->place(SPKG, Margin + 1060, BandTop + 120, 2900, BandHeight - 240);
@@ -116,10 +117,11 @@ void ShiftListPanel::buildControls()
     l->place(SPCNT, Margin + 4020, BandTop + 120, 1050, BandHeight - 240);
     auto* rollKo = caption(sp6, "lblRoll", QStringLiteral("(절)"), 13, true);
     l->place(rollKo, Margin + 5110, BandTop, 700, BandHeight / 2);
-    auto* rollEn = caption(sp6, "lblRoll_ENG", QStringLiteral("(Roll)"), 9, false);
+    auto* rollEn = caption(sp6, "lblRoll_ENG", QCoreApplication::translate("records", "(Roll)"), 9, false);
     l->place(rollEn, Margin + 5110, BandTop + BandHeight / 2, 700, BandHeight / 2);
 
-    BTNBEFORE = new ui::PictureButton(QStringLiteral("작업지시\r\nORDERS"), sp6);
+    BTNBEFORE
+        = new ui::PictureButton(QStringLiteral("작업지시\r\n") + QCoreApplication::translate("records", "ORDERS"), sp6);
     BTNBEFORE->setObjectName(QStringLiteral("BTNBEFORE"));
     BTNBEFORE->setFontSize(12);
     BTNBEFORE->setFontBold(true);

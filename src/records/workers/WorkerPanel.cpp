@@ -7,6 +7,7 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 namespace knit {
@@ -122,7 +123,8 @@ void WorkerPanel::buildControls()
     cmdMOVE[0]->setPicture(art::arrowPicture(art::Arrow::Right, art::palette::Navy));
     l->place(cmdMOVE[0], Margin + 3120, BandTop, 1500, BandHeight);
 
-    BTNCLOSE = button(sp7, QStringLiteral("BTNCLOSE"), QStringLiteral("닫 기\r\nCLOSE"), 12);
+    BTNCLOSE = button(sp7, QStringLiteral("BTNCLOSE"),
+                      QStringLiteral("닫 기\r\n") + QCoreApplication::translate("records", "CLOSE"), 12);
     l->place(BTNCLOSE, Margin + Width - 2200, BandTop, 2200, BandHeight);
 }
 

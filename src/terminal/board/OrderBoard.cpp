@@ -8,6 +8,8 @@
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace knit {
@@ -62,10 +64,14 @@ OrderBoard::OrderBoard(ShellView& shell, FormState& state, RecordAccess& db, Mes
         l->place(b, left, buttonsTop, width, buttonsHeight);
         return b;
     };
-    BTNSBEFORE = listButton("BTNSBEFORE", QStringLiteral("이전 근무 생산\r\nPREVIOUS SHIFT"), art::Arrow::Left, 60,
-                            2640);
-    BTNSNOW = listButton("BTNSNOW", QStringLiteral("현재 근무 생산\r\nTHIS SHIFT"), art::Arrow::Down, 2760, 2640);
-    Command2 = listButton("Command2", QStringLiteral("처음 화면\r\nHOME"), art::Arrow::Up, 5460, 2720);
+    BTNSBEFORE = listButton(
+        "BTNSBEFORE", QStringLiteral("이전 근무 생산\r\n") + QCoreApplication::translate("terminal", "PREVIOUS SHIFT"),
+        art::Arrow::Left, 60, 2640);
+    BTNSNOW = listButton("BTNSNOW",
+                         QStringLiteral("현재 근무 생산\r\n") + QCoreApplication::translate("terminal", "THIS SHIFT"),
+                         art::Arrow::Down, 2760, 2640);
+    Command2 = listButton("Command2", QStringLiteral("처음 화면\r\n") + QCoreApplication::translate("terminal", "HOME"),
+                          art::Arrow::Up, 5460, 2720);
     QObject::connect(Command2, &QAbstractButton::clicked, Command2, [this] { Command2_Click(); });
 
     SS = new ui::SpreadGrid(shell.SP3);
@@ -122,8 +128,9 @@ void OrderBoard::buildPanel(int k)
     v.LBLORD_WORKER1->setAutoSize(true);
     v.LBLORD_WORKER1->hide();
 
-    const QString captions[] = {QStringLiteral("지시량 ORDER"), QStringLiteral("생산량 KNIT"),
-                                QStringLiteral("미달량 REMAIN")};
+    const QString captions[] = {QStringLiteral("지시량 ") + QCoreApplication::translate("terminal", "ORDER"),
+                                QStringLiteral("생산량 ") + QCoreApplication::translate("terminal", "KNIT"),
+                                QStringLiteral("미달량 ") + QCoreApplication::translate("terminal", "REMAIN")};
     ui::TouchLabel** figures[] = {&v.LBLORD_TARGETS, &v.LBLORD_MAKE, &v.LBLMI};
     const char* names[] = {"LBLORD_TARGETS", "LBLORD_MAKE", "LBLMI"};
     for (int f = 0; f < 3; ++f) {

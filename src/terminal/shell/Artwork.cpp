@@ -1,5 +1,8 @@
 #include "Artwork.h"
 
+#include "platform/widgets/TouchLook.h"
+
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -22,10 +25,10 @@ QFont fontOfHeight(const QPainter& painter, double pixelHeight, bool bold)
 QFont fittedFont(const QPainter& painter, const QString& text, double width, double maxHeight, bool bold)
 {
     double h = maxHeight;
-    QFont f = fontOfHeight(painter, h, bold);
+    QFont f = ui::captionFont(fontOfHeight(painter, h, bold), text);
     while (h > 6 && QFontMetricsF(f).horizontalAdvance(text) > width) {
         h -= 1;
-        f = fontOfHeight(painter, h, bold);
+        f = ui::captionFont(fontOfHeight(painter, h, bold), text);
     }
     return f;
 }
@@ -39,7 +42,7 @@ QString sectionName(int section)
 
 QString sectionNameEnglish(int section)
 {
-    return QStringLiteral("SECTION %1").arg(section);
+    return QCoreApplication::translate("terminal", "SECTION %1").arg(section);
 }
 
 ui::Picture sectionPicture(int section, bool highlighted)
@@ -254,9 +257,11 @@ ui::Picture homePicture()
         p.setPen(palette::Navy);
         p.drawText(nameArea, Qt::AlignCenter, name);
         const QRectF tagArea(a.left(), nameArea.bottom() - 1 * u, a.width(), 6 * u);
-        p.setFont(fontOfHeight(p, 3.6 * u, true));
+        const QString tag
+            = QCoreApplication::translate("terminal", "PRODUCTION TERMINAL") + QStringLiteral("  ·  생산 단말기");
+        p.setFont(ui::captionFont(fontOfHeight(p, 3.6 * u, true), tag));
         p.setPen(palette::Teal.darker(130));
-        p.drawText(tagArea, Qt::AlignCenter, QStringLiteral("PRODUCTION TERMINAL  ·  생산 단말기"));
+        p.drawText(tagArea, Qt::AlignCenter, tag);
     };
 }
 

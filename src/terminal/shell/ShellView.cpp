@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace knit {
@@ -130,7 +131,7 @@ void ShellView::buildExitPanel()
     ui::TwipLayout* l = ui::TwipLayout::of(SP2);
     LBLPW = makeLabel(SP2, "LBLPW", QStringLiteral("비밀번호를 입력하십시오."), 18, true, art::palette::Ink);
     l->place(LBLPW, 300, 1500, CentreWidth - 600, 600);
-    LBLPW_ENG = makeLabel(SP2, "LBLPW_ENG", QStringLiteral("Please enter password."), 16, true,
+    LBLPW_ENG = makeLabel(SP2, "LBLPW_ENG", QCoreApplication::translate("terminal", "Please enter password."), 16, true,
                           art::palette::Teal.darker(130));
     l->place(LBLPW_ENG, 300, 2100, CentreWidth - 600, 540);
     TXTPW = new ui::TouchLineEdit(SP2);
@@ -141,8 +142,8 @@ void ShellView::buildExitPanel()
     // The exit code is a password: shown as dots to anyone standing by.
     TXTPW->setEchoMode(QLineEdit::Password);
     l->place(TXTPW, 1620, 2940, 4999, 840);
-    cmdEXIT = makeButton(SP2, "cmdEXIT", QStringLiteral("확 인\r\nOK"), 16, QColor(0xE6, 0xEC, 0xF2),
-                         art::palette::Ink);
+    cmdEXIT = makeButton(SP2, "cmdEXIT", QStringLiteral("확 인\r\n") + QCoreApplication::translate("terminal", "OK"),
+                         16, QColor(0xE6, 0xEC, 0xF2), art::palette::Ink);
     l->place(cmdEXIT, 2820, 4140, 2600, 1140);
 }
 
