@@ -130,6 +130,14 @@
         <source>CLOSE</source>
         <translation>ĐÓNG</translation>
     </message>
+    <message>
+        <source>the weight %1 kg is far from this order&apos;s usual %2 kg: save anyway?</source>
+        <translation>Cân nặng %1 kg khác xa mức thường của đơn hàng này (%2 kg): vẫn lưu?</translation>
+    </message>
+    <message>
+        <source>usual %1 kg</source>
+        <translation>thường %1 kg</translation>
+    </message>
 </context>
 <context>
     <name>records</name>
