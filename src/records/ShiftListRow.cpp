@@ -1,5 +1,6 @@
 #include "ShiftListRow.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace knit {
@@ -30,6 +31,7 @@ ShiftListRow ShiftListRow::fromFields(const QStringList& fields)
     const int n = std::min<int>(int(fields.size()), shiftcol::Count);
     for (int i = 0; i < n; ++i)
         row.*Fields[size_t(i)] = fields[i];
+    row.keepAsListed();
     return row;
 }
 
@@ -59,6 +61,13 @@ double ShiftListRow::weightKg() const
         throw std::invalid_argument(
             QStringLiteral("Weight \"%1\" of roll %2 is not a number.").arg(weight, rollNum).toStdString());
     return kg;
+}
+
+std::vector<ShiftListRow> sortedByRollNumber(std::vector<ShiftListRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ShiftListRow& a, const ShiftListRow& b) { return a.rollNum < b.rollNum; });
+    return rows;
 }
 
 const std::array<QString, shiftcol::Count>& shiftListHeaderCaptions()
