@@ -164,11 +164,14 @@ protected:
     }
 
     // Every value of the first row of a statement run on a second connection
-    // (it sees only what was committed).
+    // (it sees only what was committed); empty when there is no row. A
+    // statement that fails fails the test: an empty answer means no row.
     QStringList committedRow(const QString& sql)
     {
         QStringList row;
-        if (other.OpenRecordset(sql) && !other.IsEof())
+        if (!other.OpenRecordset(sql))
+            ADD_FAILURE() << sql.toStdString() << ": " << other.lastError().toStdString();
+        else if (!other.IsEof())
             for (int c = 0; c < other.columnCount(); ++c)
                 row << other.FieldText(c);
         other.CloseRecordset();
