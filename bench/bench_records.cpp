@@ -121,7 +121,7 @@ void BM_DeleteToHome(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         row = row % int(r.rolls.size()) + 1;
-        const QString number = r.rolls[size_t(row - 1)].rollNumber;
+        const QString number = r.rolls[size_t(row - 1)].rollNum;
         knit::Statement copy(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SAVED_ROLL AS SELECT * FROM MK_DAYMAKE WHERE 0; "
                                             "DELETE FROM SAVED_ROLL; INSERT INTO SAVED_ROLL SELECT * FROM MK_DAYMAKE WHERE ROLL_NUM = '"));
         copy.text(number) << "'";
