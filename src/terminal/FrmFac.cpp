@@ -341,6 +341,10 @@ void FrmFac::endProcess(int status)
         return;
     m_ended = true;
     m_ticks.stop();
+    // No touch reaches a handler any more: the window stays on screen until
+    // the event loop has ended, and a touch now would only find Db released
+    // and show a second box after the one that ended the program.
+    setEnabled(false);
     m_db.CloseRecordset();
     m_db.SetConnection(nullptr);
     m_quit(status);

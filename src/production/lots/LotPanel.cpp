@@ -152,15 +152,13 @@ void LotPanel::sbLotList()
                            m_state.LotKeyPoNo,    m_state.LotKeyWsSerl,  m_state.LotKeySmpNo,
                            m_state.LotKeyBodyGubun};
         LotListResult result = readLotList(m_db, lotListStatement(keys, m_shell.LBLDATE->caption()));
-        if (!result.ok) {
-            m_messages.show(serverErrorMessage());
-            return;
-        }
         const int n = int(result.lots.size());
-        if (n == 0) {
-            // An empty list is one empty page: no page label or arrows left
-            // over from an earlier order.
+        if (!result.ok || n == 0) {
+            // An empty or failed list is one empty page: no page label or
+            // arrows left over from an earlier order.
             setPagingShown(false);
+            if (!result.ok)
+                m_messages.show(serverErrorMessage());
             return;
         }
         if (n > LotWarnAbove)
