@@ -15,14 +15,14 @@
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/TouchLabel.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelReprint.h"
 #include "records/RecordCorrection.h"
 #include "startup/RecordAccess.h"
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 
 #include <QApplication>
 

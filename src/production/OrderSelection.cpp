@@ -4,7 +4,7 @@
 #include "production/OrderSelectionLogic.h"
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "terminal/OrderRows.h"
 #include "terminal/board/OrderBoard.h"

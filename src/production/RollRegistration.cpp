@@ -6,7 +6,7 @@
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
 #include "production/RollWeight.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "startup/TransactionGuard.h"
 #include "terminal/board/OrderBoard.h"

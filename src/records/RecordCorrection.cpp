@@ -4,7 +4,7 @@
 #include "platform/LabelPrinter.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TwipLayout.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 

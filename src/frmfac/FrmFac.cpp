@@ -9,7 +9,7 @@
 #include "terminal/PendingLabelOffer.h"
 #include "startup/SettingsStore.h"
 #include "production/RollRegistration.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
 #include "production/keypad/KeypadView.h"
 #include "records/BarcodeReprint.h"
