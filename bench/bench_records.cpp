@@ -15,14 +15,14 @@
 #include "platform/TickSource.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/widgets/TouchLabel.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelReprint.h"
 #include "records/RecordCorrection.h"
 #include "startup/RecordAccess.h"
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 
 #include <QApplication>
 
@@ -37,10 +37,12 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 // The rolls of the busiest machine on the mill's last production day.
-const QString BusiestMachineRolls = QStringLiteral(
-    "A.JOB_DATE = (SELECT MAX(JOB_DATE) FROM MK_DAYMAKE) AND A.MACH_CODE = "
-    "(SELECT MACH_CODE FROM MK_DAYMAKE WHERE JOB_DATE = (SELECT MAX(JOB_DATE) FROM MK_DAYMAKE) "
-    "GROUP BY MACH_CODE ORDER BY COUNT(*) DESC LIMIT 1)");
+// The machine shift with the most rolls on the store's last day: job date,
+// shift code, section code and machine code.
+const QString BusiestShift = QStringLiteral(
+    "SELECT A.JOB_DATE, A.DAY_GUBUN, E.FT_CODE, A.MACH_CODE FROM MK_DAYMAKE A "
+    "JOIN MK_MACHINE E ON E.MACH_CODE = A.MACH_CODE WHERE A.JOB_DATE = (SELECT MAX(JOB_DATE) FROM MK_DAYMAKE) "
+    "GROUP BY A.JOB_DATE, A.DAY_GUBUN, E.FT_CODE, A.MACH_CODE ORDER BY COUNT(*) DESC LIMIT 1");
 
 struct Records {
     std::shared_ptr<knit::ManualClock> clock;
@@ -48,7 +50,7 @@ struct Records {
     knit::RecordingMessageService messages;
     knit::ManualTickSource ticks;
     std::unique_ptr<knit::FrmFac> frm;
-    std::vector<knit::ListedRoll> rolls;
+    std::vector<knit::ShiftListRow> rolls;
     QStringList rollNumbers; // of the whole history, for the lookup
 };
 
@@ -60,7 +62,7 @@ Records& records()
         t->connection = knit::db::openEmbeddedStore(knit::bench::benchDatabasePath(), t->clock);
         knit::RecordAccess db;
         db.SetConnection(t->connection);
-        t->rolls = knit::demo::listedRolls(db, knit::Statement(BusiestMachineRolls));
+        t->rolls = knit::demo::listedRolls(db, knit::Statement(BusiestShift));
         if (t->rolls.empty())
             throw std::runtime_error("The benchmark store has no rolls on its last day.");
         // Every 997th roll number of the history: spread over the three years.
@@ -72,7 +74,7 @@ Records& records()
 
         t->frm = std::make_unique<knit::FrmFac>(t->connection, t->messages, t->ticks);
         t->frm->setQuit([](int) {});
-        t->frm->setListedRolls([t](int row) -> knit::ListedRoll* {
+        t->frm->setListedRolls([t](int row) -> const knit::ShiftListRow* {
             return row >= 1 && row <= int(t->rolls.size()) ? &t->rolls[size_t(row - 1)] : nullptr;
         });
         t->frm->resize(1024, 768);
@@ -119,7 +121,7 @@ void BM_DeleteToHome(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         row = row % int(r.rolls.size()) + 1;
-        const QString number = r.rolls[size_t(row - 1)].rollNumber;
+        const QString number = r.rolls[size_t(row - 1)].rollNum;
         knit::Statement copy(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS SAVED_ROLL AS SELECT * FROM MK_DAYMAKE WHERE 0; "
                                             "DELETE FROM SAVED_ROLL; INSERT INTO SAVED_ROLL SELECT * FROM MK_DAYMAKE WHERE ROLL_NUM = '"));
         copy.text(number) << "'";

@@ -19,7 +19,7 @@
 #include "support/ManualClock.h"
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
 

@@ -7,6 +7,12 @@
 --   codes are TEXT, serials INTEGER, quantities NUMERIC (kg, revolutions, rpm).
 -- No foreign keys: the floor terminal only reads most of these tables, and the
 -- central database they mirror is maintained by other programs.
+--
+-- The store's schema version. Raise it with every change to this file: a
+-- store file of a lower version gets the tables, indexes and triggers it lacks
+-- when it is opened (and a table added here is filled from the rows already
+-- stored by fill/<table>.sql, where there is one).
+PRAGMA user_version = 1;
 
 -- ---------------------------------------------------------------------------
 -- Masters

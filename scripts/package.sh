@@ -69,7 +69,9 @@ if command -v lintian >/dev/null; then
     [ "$(id -u)" -eq 0 ] && as_root=(--allow-root)
     lintian "${as_root[@]}" --fail-on error "$deb" >"$work/lintian.log" 2>&1 \
         || { cat "$work/lintian.log" >&2; fail "lintian found errors"; }
-    grep -c "^W:" "$work/lintian.log" | xargs -I{} echo "package: lintian: no errors, {} warnings"
+    # grep -c exits 1 when it counts no line: no warning is no failure.
+    warnings=$(grep -c "^W:" "$work/lintian.log" || true)
+    echo "package: lintian: no errors, $warnings warnings"
 else
     echo "package: lintian is not installed; not checked" >&2
 fi

@@ -24,7 +24,7 @@
 #include "support/NamedControls.h"
 #include "support/QtPrint.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 #include "terminal/MachineQuery.h"
 #include "terminal/OrderBoardQuery.h"
 #include "terminal/OrderPanelModel.h"

@@ -3,7 +3,10 @@
 // and its No, a lookup that can't be run, printer failures shown with the
 // roll number, and the label file scanned back.
 #include "support/EntryTerminal.h"
+#include "support/JournalLines.h"
 #include "support/LabelScan.h"
+
+#include "journal/FileJournal.h"
 
 #include "platform/DeviceSettings.h"
 #include "records/BarcodeReprint.h"
@@ -79,6 +82,36 @@ TEST_F(BarcodeReprintTest, TypedNumberIsFoundAskedAboutAndPrinted)
     EXPECT_EQ(shell().TxtBarcode->text(), QString());
     EXPECT_TRUE(shell().SPBarcode->isHidden());
     EXPECT_EQ(wait->waits(), std::vector<float>{3.0f});
+}
+
+// The lookup by number does not read the roll's machine code or worker: the
+// journal names the machine selected on the screen and the worker of its
+// order chosen last, and leaves both empty when no machine is selected.
+TEST_F(BarcodeReprintTest, AReprintIsJournalledWithTheMachineAndWorkerTheScreenKnows)
+{
+    const QString folder = dir.filePath(QStringLiteral("journal"));
+    frm->setJournal(std::make_shared<knit::FileJournal>(folder, [](const QString&) {}));
+    messages.setDefaultAnswer(MsgAnswer::Yes);
+
+    typeNumber(QStringLiteral("A01-26030201"));
+    touch(shell().CmdBarCode_Ok);
+    chooseOrder(1);
+    const QString worker = frm->board().orders().at(1).workerCode();
+    ASSERT_FALSE(worker.isEmpty());
+    typeNumber(QStringLiteral("A01-26030201"));
+    touch(shell().CmdBarCode_Ok);
+
+    const std::vector<QJsonObject> lines = journaltest::journalLines(folder);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const QJsonObject& line : lines) {
+        EXPECT_EQ(line.value("event").toString(), knit::JournalEntry::LabelPrinted);
+        EXPECT_EQ(line.value("path").toString(), "reprint");
+        EXPECT_EQ(line.value("roll").toString(), "A01-26030201");
+    }
+    EXPECT_EQ(lines[0].value("machine").toString(), "");
+    EXPECT_EQ(lines[0].value("worker").toString(), "");
+    EXPECT_EQ(lines[1].value("machine").toString(), "M01");
+    EXPECT_EQ(lines[1].value("worker").toString(), worker);
 }
 
 TEST_F(BarcodeReprintTest, RefusalsKeepThePanelOpenAndPrintNothing)

@@ -12,7 +12,7 @@
 #include "support/ManualTickSource.h"
 #include "support/RecordingMessageService.h"
 #include "support/SystemDirScope.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 
 #include <QApplication>
 #include <QFile>

@@ -163,29 +163,38 @@ TEST_F(JournalTerminal, UnwritableJournalIsReportedOnceAndRollsAreStillSaved)
 }
 
 // The child of the kill test: registers a roll and is killed (SIGKILL) the
-// moment its label would be printed, after the commit. Runs only when the
-// parent test starts it.
-TEST_F(JournalTerminal, KilledChildRegistersARollAndDiesBeforeItsLabel)
-{
-    const QString folder = qEnvironmentVariable(kChildJournal);
-    if (folder.isEmpty())
-        GTEST_SKIP() << "run by PendingLabelsOfAKilledProcessArePrintedAtTheNextStart";
-    useJournal(folder);
-    const QByteArray store = storePath.toLocal8Bit();
-    frm->setLabelWindowOpener([store] {
-        std::fprintf(stdout, "store=%s\n", store.constData());
-        std::fflush(stdout);
-        std::raise(SIGKILL);
-        return knit::LabelOutcome{};
-    });
-    registerRoll();
-    ADD_FAILURE() << "not killed";
-}
+// moment its label would be printed, after the commit. It is a test only in
+// the child process that the parent test starts (kChildJournal set), so the
+// runs of the suite count only what they run.
+class KilledChild : public JournalTerminal {
+public:
+    static constexpr const char* Name = "KilledChildRegistersARollAndDiesBeforeItsLabel";
+
+    void TestBody() override
+    {
+        useJournal(qEnvironmentVariable(kChildJournal));
+        const QByteArray store = storePath.toLocal8Bit();
+        frm->setLabelWindowOpener([store] {
+            std::fprintf(stdout, "store=%s\n", store.constData());
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+            return knit::LabelOutcome{};
+        });
+        registerRoll();
+        ADD_FAILURE() << "not killed";
+    }
+};
+
+const bool killedChildRegistered = [] {
+    if (qEnvironmentVariableIsEmpty(kChildJournal))
+        return false;
+    testing::RegisterTest("JournalTerminal", KilledChild::Name, nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> JournalTerminal* { return new KilledChild; });
+    return true;
+}();
 
 TEST_F(JournalTerminal, PendingLabelsOfAKilledProcessArePrintedAtTheNextStart)
 {
-    if (!qEnvironmentVariableIsEmpty(kChildJournal))
-        GTEST_SKIP() << "in the child";
     // The child's own temporary folders go inside this test's, since a
     // killed process removes nothing.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -195,7 +204,7 @@ TEST_F(JournalTerminal, PendingLabelsOfAKilledProcessArePrintedAtTheNextStart)
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=JournalTerminal.KilledChildRegistersARollAndDiesBeforeItsLabel")});
+                {QStringLiteral("--gtest_filter=JournalTerminal.%1").arg(QLatin1String(KilledChild::Name))});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << out.toStdString();

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -592,10 +593,12 @@ namespace {
 // procedure; after any change it must equal the sums of the rows themselves.
 class LineBalanceTest : public ::testing::Test {
 protected:
-    QStringList rows(const QString& sql)
+    QStringList rows(const Statement& sql) { return rows(store.connection, sql); }
+    QStringList rows(const char* sql) { return rows(Statement(QString::fromUtf8(sql))); }
+    static QStringList rows(std::shared_ptr<db::DbConnection> connection, const Statement& sql)
     {
         RecordAccess access;
-        access.SetConnection(store.connection);
+        access.SetConnection(std::move(connection));
         EXPECT_TRUE(access.OpenRecordset(sql)) << access.lastError().toStdString();
         QStringList out;
         for (; !access.IsEof(); access.MoveNext()) {
@@ -664,6 +667,60 @@ TEST_F(LineBalanceTest, TheProcedureListsWhatIsOpenAtItsDate)
     EXPECT_EQ(combos("2026/03/02"), (QStringList{"PO1/1/1", "PO1/1/2", "PO1/2/1", "PO5/1/1"}));
     EXPECT_EQ(combos("2026/03/03"), (QStringList{"PO1/1/1", "PO1/1/2", "PO1/2/1"}));
     EXPECT_EQ(combos("2026/03/04"), (QStringList{"PO1/1/2", "PO1/2/1"}));
+}
+
+// A store file of the schema before the combo balances (no MK_LINE_BALANCE,
+// no triggers keeping it, no version), its rows written by that program: the
+// first open brings it up to date, and the search finds what it finds on a
+// store made today. A file of a later version is refused and left alone.
+TEST_F(LineBalanceTest, AStoreOfTheEarlierSchemaIsUpgradedWhenOpenedAndSearches)
+{
+    ProgressFilter f;
+    f.date = "2026/03/02";
+    const QStringList today = rows(progressStatement(f));
+    ASSERT_FALSE(today.isEmpty());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("earlier.db"));
+    db::createEmbeddedStore(path);
+    {
+        auto earlier = db::openEmbeddedStore(path, store.clock);
+        QString error;
+        ASSERT_TRUE(earlier->execute(QStringLiteral(
+            "DROP TABLE MK_LINE_BALANCE; DROP INDEX IX_MK_SHIPMENT_DATE; "
+            "DROP TRIGGER TR_MK_WS_PATTERN_INS; DROP TRIGGER TR_MK_WS_PATTERN_UPD; DROP TRIGGER TR_MK_WS_PATTERN_DEL; "
+            "DROP TRIGGER TR_MK_SHIPMENT_INS; DROP TRIGGER TR_MK_SHIPMENT_DEL; DROP TRIGGER TR_MK_SHIPMENT_UPD; "
+            "PRAGMA user_version = 0"), &error)) << error.toStdString();
+        ASSERT_TRUE(earlier->execute(QString::fromUtf8(test::ProgressSeedSql), &error)) << error.toStdString();
+    }
+
+    auto upgraded = db::openEmbeddedStore(path, store.clock);
+    EXPECT_EQ(rows(upgraded, progressStatement(f)), today);
+    EXPECT_EQ(rows(upgraded, Statement(QStringLiteral("PRAGMA user_version"))),
+              rows(Statement(QStringLiteral("PRAGMA user_version"))));
+    // The balance is kept from now on.
+    QString error;
+    ASSERT_TRUE(upgraded->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, "
+                                                 "OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(store.connection->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, "
+                                                         "NAME_NO, OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"),
+                                          &error))
+        << error.toStdString();
+    const Statement balance(QStringLiteral("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG "
+                                           "FROM MK_LINE_BALANCE ORDER BY 1, 2, 3, 4"));
+    EXPECT_EQ(rows(upgraded, balance), rows(balance));
+    EXPECT_EQ(rows(upgraded, progressStatement(f)), rows(progressStatement(f)));
+
+    ASSERT_TRUE(upgraded->execute(QStringLiteral("PRAGMA user_version = 999"), &error)) << error.toStdString();
+    upgraded.reset();
+    try {
+        db::openEmbeddedStore(path, store.clock);
+        ADD_FAILURE() << "a store of a later version was opened";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("newer version"))) << e.what();
+    }
 }
 
 } // namespace

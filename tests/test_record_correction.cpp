@@ -11,7 +11,7 @@
 using entrytest::EntryTerminal;
 using entrytest::touch;
 using entrytest::vb;
-using knit::ListedRoll;
+using knit::ShiftListRow;
 using knit::Message;
 using knit::MsgAnswer;
 using knit::MsgButtons;
@@ -29,17 +29,17 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
   ('A01-26030203', '2026/03/02', 'M01', 2, 'D', 'L-12', 26, 1400, 19, 19, '07', 'E001', '동일염색', '2026-03-02 09:00:00', 'E001');
 )SQL");
 
-ListedRoll listed(const char* roll, const char* serial, const char* ipt, const char* lot, const char* weight)
+ShiftListRow listed(const char* roll, const char* serial, const char* ipt, const char* lot, const char* weight)
 {
-    ListedRoll r;
-    r.rollNumber = QString::fromUtf8(roll);
-    r.shiftCode = QStringLiteral("D");
-    r.shiftLabel = QStringLiteral("(Day)");
+    ShiftListRow r;
+    r.rollNum = QString::fromUtf8(roll);
+    r.dayGubun = QStringLiteral("D");
+    r.shiftName = QStringLiteral("(Day)");
     r.machineCode = QStringLiteral("M01");
-    r.orderSerial = QString::fromUtf8(serial);
-    const bool first = r.orderSerial == QLatin1String("1");
+    r.ordSerl = QString::fromUtf8(serial);
+    const bool first = r.ordSerl == QLatin1String("1");
     r.fabricName = first ? QStringLiteral("[ST-100] 30/1 싱글저지 - BLACK") : QStringLiteral("[샘플] S-7 40/1(바디) - NAVY");
-    r.styleText = first ? QStringLiteral("ST-100") : QStringLiteral("[샘플] S-7");
+    r.styleNo = first ? QStringLiteral("ST-100") : QStringLiteral("[샘플] S-7");
     r.comCode = first ? QStringLiteral("0001") : QStringLiteral("0002");
     r.customerName = first ? QStringLiteral("한빛니트") : QStringLiteral("대한섬유");
     r.workSheetName = first ? QStringLiteral("30/1 싱글저지") : QStringLiteral("40/1 인터록");
@@ -49,14 +49,15 @@ ListedRoll listed(const char* roll, const char* serial, const char* ipt, const c
     r.workerName = QStringLiteral("김민수");
     r.iptCode = QString::fromUtf8(ipt);
     r.jobDate = QStringLiteral("2026/03/02");
-    r.lotNo = r.listedLotNo = QString::fromUtf8(lot);
+    r.lotNo = QString::fromUtf8(lot);
     r.rpm = first ? QStringLiteral("24") : QStringLiteral("26");
-    r.rollCount = first ? QStringLiteral("1500") : QStringLiteral("1400");
+    r.thisCount = first ? QStringLiteral("1500") : QStringLiteral("1400");
     r.weight = QString::fromUtf8(weight);
     r.needleCount = first ? QStringLiteral("2400") : QStringLiteral("2600");
     r.poNo = first ? QStringLiteral("PO1") : QStringLiteral("PO2");
-    r.wsSerial = QStringLiteral("1");
-    r.passCompany = first ? QStringLiteral("P1") : QStringLiteral("동일염색");
+    r.wsSerl = QStringLiteral("1");
+    r.passCom = first ? QStringLiteral("P1") : QStringLiteral("동일염색");
+    r.keepAsListed();
     return r;
 }
 
@@ -91,7 +92,7 @@ protected:
         EntryTerminal::SetUp();
         rows = {listed("A01-26030201", "1", "01", "L-11", "20.5"), listed("A01-26030202", "1", "03", "L-11", "21"),
                 listed("A01-26030203", "2", "07", "L-12", "19")};
-        frm->setListedRolls([this](int row) -> ListedRoll* {
+        frm->setListedRolls([this](int row) -> const ShiftListRow* {
             return row >= 1 && row <= int(rows.size()) ? &rows[size_t(row - 1)] : nullptr;
         });
     }
@@ -133,7 +134,7 @@ protected:
     }
     bool stillOpen() { return !shell().SP4->isHidden() && !entry().SPUP->isHidden(); }
 
-    std::vector<ListedRoll> rows;
+    std::vector<ShiftListRow> rows;
 };
 
 } // namespace
@@ -208,7 +209,7 @@ TEST_F(RecordCorrectionTest, UpdateWritesLotWorkerCountAndInputTypeToBothTables)
     open(1);
     // A lot and a worker picked from the lists, a count typed, room 3.
     rows[0].lotNo = QStringLiteral("L-77");
-    rows[0].passCompany = QStringLiteral("P7");
+    rows[0].passCom = QStringLiteral("P7");
     entry().LBLLOT_NO->setCaption(QStringLiteral("L-77"));
     entry().LBLPASS_COM->setCaption(QStringLiteral("P7"));
     rows[0].workerCode = QStringLiteral("E002");
@@ -277,7 +278,7 @@ TEST_F(RecordCorrectionTest, RollGoneSinceTheListGivesTheErrorAndChangesNothing)
 TEST_F(RecordCorrectionTest, FailingRunningOrderUpdateLeavesTheRollUnchanged)
 {
     open(1);
-    rows[0].wsSerial.clear(); // the running order's statement can't be sent
+    rows[0].wsSerl.clear(); // the running order's statement can't be sent
     entry().LBLROLL_COUNT->setCaption(QStringLiteral("1620"));
     touch(bar().BTNMOD);
     EXPECT_EQ(messages.shown(), (std::vector<Message>{UpdateQuestion, UpdateError}));

@@ -107,10 +107,14 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
 )SQL"))) << db.lastError().toStdString();
     }
 
+    // The first row of sql (empty when there is none); a query that fails
+    // fails the test, so that an empty answer always means no row.
     QStringList row(const QString& sql)
     {
         QStringList values;
-        if (other.OpenRecordset(sql) && !other.IsEof())
+        if (!other.OpenRecordset(sql))
+            ADD_FAILURE() << sql.toStdString() << ": " << other.lastError().toStdString();
+        else if (!other.IsEof())
             for (int c = 0; c < other.columnCount(); ++c)
                 values << other.FieldText(c);
         other.CloseRecordset();
@@ -129,8 +133,10 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
     QStringList lotSums(int orderSerial)
     {
         QStringList sums;
-        if (other.OpenRecordset(QStringLiteral("SELECT LOT_NO, WEIGHT FROM MK_DAYMAKE_MAIN WHERE MACH_CODE = 'M01' "
-                                               "AND ORD_SERL = %1 ORDER BY LOT_NO").arg(orderSerial)))
+        if (!other.OpenRecordset(QStringLiteral("SELECT LOT_NO, WEIGHT FROM MK_DAYMAKE_MAIN WHERE MACH_CODE = 'M01' "
+                                                "AND ORD_SERL = %1 ORDER BY LOT_NO").arg(orderSerial)))
+            ADD_FAILURE() << other.lastError().toStdString();
+        else
             for (; !other.IsEof(); other.MoveNext())
                 sums << other.FieldText(0) + QLatin1Char('=') + other.FieldText(1);
         other.CloseRecordset();
@@ -146,7 +152,12 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
 
 TEST_F(StoredRolls, CorrectionWritesTheRollAndTheRunningOrder)
 {
-    ASSERT_TRUE(knit::correctStoredRoll(db, RollA, correctionOfA())) << db.lastError().toStdString();
+    knit::RunningOrderChange order;
+    ASSERT_TRUE(knit::correctStoredRoll(db, RollA, correctionOfA(), &order)) << db.lastError().toStdString();
+    // What the running order held before the update, for the journal.
+    ASSERT_TRUE(order.before.has_value());
+    EXPECT_EQ(*order.before, (knit::RunningOrderValues{"01", "L-11", "P1", "E001"}));
+    EXPECT_TRUE(order.changed);
     // Speed and weight are not written.
     EXPECT_EQ(roll(RollA.rollNumber), QStringList({"02", "L-99", "P9", "1620", "E002", "24", "20.5"}));
     EXPECT_EQ(roll(QStringLiteral("A01-26030202")), QStringList({"01", "L-11", "P1", "1500", "E001", "24", "21"}));
@@ -161,32 +172,44 @@ TEST_F(StoredRolls, FailedCorrectionLeavesBothTablesAsTheyWere)
 {
     struct Case {
         const char* what;
-        std::function<void(StoredRollKey&, RollCorrection&)> change;
-        std::function<void(RecordAccess&)> meanwhile;
+        std::function<void(RollCorrection&)> change;
+        std::function<void(RecordAccess&, const QString& roll)> meanwhile;
     };
     const Case cases[] = {
-        {"second statement rejected (no work-sheet serial)",
-         [](StoredRollKey&, RollCorrection& c) { c.runningOrder.wsSerial.clear(); }, nullptr},
-        {"first statement rejected (no count)", [](StoredRollKey&, RollCorrection& c) { c.revolutionCount.clear(); },
+        {"second statement rejected (no work-sheet serial)", [](RollCorrection& c) { c.runningOrder.wsSerial.clear(); },
          nullptr},
+        {"first statement rejected (no count)", [](RollCorrection& c) { c.revolutionCount.clear(); }, nullptr},
         {"roll deleted by another terminal", nullptr,
-         [](RecordAccess& o) { ASSERT_TRUE(o.Execute(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'"))); }},
+         [](RecordAccess& o, const QString& roll) {
+             ASSERT_TRUE(o.Execute(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'").arg(roll)));
+         }},
         {"roll moved to another shift by another terminal", nullptr,
-         [](RecordAccess& o) { ASSERT_TRUE(o.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET DAY_GUBUN = 'N' WHERE ROLL_NUM = 'A01-26030201'"))); }},
+         [](RecordAccess& o, const QString& roll) {
+             ASSERT_TRUE(o.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET DAY_GUBUN = 'N' WHERE ROLL_NUM = '%1'").arg(roll)));
+         }},
     };
+    int n = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case on a roll of its own, stored as the list shows it, so no
+        // case meets a roll an earlier case changed.
         StoredRollKey key = RollA;
+        key.rollNumber = QStringLiteral("A01-260302%1").arg(++n);
+        ASSERT_TRUE(other.Execute(QStringLiteral(
+            "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, WEIGHT, "
+            "IPT_CODE, PASS_COM, INS_SCODE) VALUES ('%1', '2026/03/02', 'M01', 1, 'D', 'L-11', 24, 1500, 20, '01', 'P1', "
+            "'E001')").arg(key.rollNumber)))
+            << other.lastError().toStdString();
         RollCorrection correction = correctionOfA();
         if (c.change)
-            c.change(key, correction);
+            c.change(correction);
         if (c.meanwhile)
-            c.meanwhile(other);
-        const QStringList rollBefore = roll(RollA.rollNumber);
+            c.meanwhile(other, key.rollNumber);
+        const QStringList rollBefore = roll(key.rollNumber);
         const QStringList orderBefore = runningOrder(1);
 
         EXPECT_FALSE(knit::correctStoredRoll(db, key, correction));
-        EXPECT_EQ(roll(RollA.rollNumber), rollBefore);
+        EXPECT_EQ(roll(key.rollNumber), rollBefore);
         EXPECT_EQ(runningOrder(1), orderBefore);
     }
 }

@@ -10,6 +10,7 @@
 #include "production/LotList.h"
 #include "production/lots/LotPanel.h"
 #include "records/PickTarget.h"
+#include "records/RollCorrection.h"
 #include "records/WorkerList.h"
 #include "records/list/ShiftListPanel.h"
 #include "records/workers/WorkerPanel.h"
@@ -163,6 +164,22 @@ TEST_F(ShiftRecordsTest, ListsTheRollsOfThisAndThePreviousShift)
         touch("BTNBEFORE");
         EXPECT_TRUE(shown("SP3"));
         EXPECT_FALSE(shown("SP6"));
+    }
+}
+
+// The store returns the sample roll ...299 first (it was written first); the
+// list reads in roll-number order.
+TEST_F(ShiftRecordsTest, TheListIsInRollNumberOrder)
+{
+    at(QTime(9, 0));
+    touch("BTNSNOW");
+    const auto& rows = frm->shiftList().rows();
+    ASSERT_EQ(rows.size(), 45);
+    auto* grid = control<SpreadGrid>("SS1");
+    for (int r = 1; r <= rows.size(); ++r) {
+        const QString expected = r == 45 ? QStringLiteral("A01-26030299") : QStringLiteral("A01-260302%1").arg(r, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(rows.row(r).rollNum, expected) << "row " << r;
+        EXPECT_EQ(grid->cellText(r, 1), expected) << "row " << r;
     }
 }
 
@@ -429,11 +446,17 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
             .value(0);
     };
 
+    const QString runningOrderSql = QStringLiteral(
+        "SELECT IPT_CODE, LOT_NO, PASS_COM, WORK_ID FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M01' AND PO_NO = 'PO1' "
+        "AND WS_SERL = 1 AND NAME_NO = 1");
+    const QStringList orderBefore = committedRow(runningOrderSql);
+    ASSERT_EQ(orderBefore.size(), 4);
     open(QStringLiteral("A01-26030202"));
     touch("LBLLOT_NO");
     touchCell("ssLot", 2, 1);
     touch("BTNMOD");
     EXPECT_EQ(storedLot("A01-26030202"), "X-2");
+    const QStringList orderAfter = committedRow(runningOrderSql);
 
     touch("BTNSNOW");
     const int before = rollCount();
@@ -451,18 +474,69 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
     EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030202");
     EXPECT_EQ(lines[0].value("before").toObject().value("LOT_NO").toString(), "L-11");
     EXPECT_EQ(lines[0].value("after").toObject().value("LOT_NO").toString(), "X-2");
+    // The running order's change reads back from the journal.
+    const QJsonObject order = lines[0].value("running_order").toObject();
+    EXPECT_EQ(order.value("key").toObject().value("PO_NO").toString(), "PO1");
+    const auto columns = [](const QJsonValue& v) {
+        const QJsonObject o = v.toObject();
+        return QStringList{o.value("IPT_CODE").toString(), o.value("LOT_NO").toString(), o.value("PASS_COM").toString(),
+                           o.value("WORK_ID").toString()};
+    };
+    EXPECT_EQ(columns(order.value("before")), orderBefore);
+    EXPECT_EQ(columns(order.value("after")), orderAfter);
+    EXPECT_EQ(orderAfter.value(1), "X-2");
     EXPECT_EQ(lines[1].value("event").toString(), knit::JournalEntry::RollDeleted);
     EXPECT_EQ(lines[1].value("roll").toString(), "A01-26030203");
     EXPECT_EQ(lines[1].value("row").toObject().value("LOT_NO").toString(), "L-11");
     EXPECT_EQ(lines[1].value("machine").toString(), "M01");
 }
 
+// The row keeps the lot the list read beside the lot a pick wrote: touched
+// again after a pick, the roll is still deleted by its stored lot, and the
+// journal names that lot.
+TEST_F(LotListTest, ARollTouchedAgainAfterAPickIsDeletedByItsStoredLot)
+{
+    const QString journalFolder = dir.filePath(QStringLiteral("journal"));
+    frm->setJournal(std::make_shared<knit::FileJournal>(journalFolder, [](const QString&) {}));
+    lots(3);
+    openBoard();
+    touch("BTNSNOW");
+    const int r = listRowWith(QStringLiteral("A01-26030205"));
+    ASSERT_GT(r, 0);
+    auto* grid = control<SpreadGrid>("SS1");
+    grid->scrollTo(grid->model()->index(r - 1, 0));
+    touchCell("SS1", r, 1);
+    touch("LBLLOT_NO");
+    touchCell("ssLot", 2, 1);
+    ASSERT_EQ(frm->shiftList().rows().row(r).lotNo, "X-2");
+
+    emit grid->cellTouched(r, 1);
+    EXPECT_EQ(entry().LBLLOT_NO->caption(), "X-2");
+    const int before = rollCount();
+    messages.clear();
+    touch("BTNDEL");
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[1], knit::deleteDoneMessage());
+    EXPECT_EQ(rollCount(), before - 1);
+
+    const std::vector<QJsonObject> lines = journaltest::journalLines(journalFolder);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollDeleted);
+    EXPECT_EQ(lines[0].value("row").toObject().value("LOT_NO").toString(), "L-11");
+    EXPECT_EQ(lines[0].value("row").toObject().value("PASS_COM").toString(), "P1");
+}
+
 TEST_F(LotListTest, AFailedListIsReportedAndTheListIsEmpty)
 {
-    lots(3);
+    // Three pages first, so that a failed list could leave "2/3" and live
+    // arrows over the empty grid.
+    lots(45);
     chooseOrder(1);
+    entry().LBLLOT_NO->setCaption(QStringLiteral("X-25"));
     touch("LBLLOT_NO");
-    ASSERT_EQ(frm->lotList().lots().lots().size(), 3u);
+    messages.clear();
+    ASSERT_EQ(frm->lotList().lots().lots().size(), 45u);
+    ASSERT_EQ(caption("lblLOT_PAGE"), "2/3");
     touch("btnLot_Close");
     connection->failQueriesWith(QStringLiteral("CHK_LOT_NO_PASS_COM_MULTI"));
     messages.clear();
@@ -470,8 +544,11 @@ TEST_F(LotListTest, AFailedListIsReportedAndTheListIsEmpty)
     EXPECT_EQ(messages.shown(), (std::vector<Message>{knit::serverErrorMessage()}));
     EXPECT_TRUE(frm->lotList().lots().lots().empty());
     EXPECT_TRUE(shown("sspLot"));
+    EXPECT_FALSE(shown("lblLOT_PAGE"));
+    EXPECT_FALSE(shown("cmdLOT_MOVE", 0));
+    EXPECT_FALSE(shown("cmdLOT_MOVE", 1));
     touch("btnLot_Close");
-    EXPECT_EQ(entry().LBLLOT_NO->caption(), "L-11");
+    EXPECT_EQ(entry().LBLLOT_NO->caption(), "X-25");
 }
 
 // ---------------------------------------------------------------------------
@@ -643,4 +720,32 @@ TEST_F(WorkerListTest, AFailedListIsReportedAndKeepsTheGrid)
     EXPECT_EQ(messages.shown(), (std::vector<Message>{knit::serverErrorMessage()}));
     EXPECT_TRUE(shown("SP7"));
     EXPECT_EQ(control<SpreadGrid>("SS2")->cellText(1, 2), shownText(1));
+}
+
+
+// ---------------------------------------------------------------------------
+// The store gone mid-shift
+// ---------------------------------------------------------------------------
+
+// The touch that finds the store gone ends the program with one box; the
+// window, still on screen until the program has ended, takes no touch after
+// it (each would only show "No database connection is attached.").
+TEST_F(ShiftRecordsTest, AfterTheStoreIsGoneATouchShowsOneBox)
+{
+    at(QTime(9, 0));
+    const QString moved = dir.filePath(QStringLiteral("moved.db"));
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (QFile::exists(storePath + QLatin1String(suffix)))
+            ASSERT_TRUE(QFile::rename(storePath + QLatin1String(suffix), moved + QLatin1String(suffix)));
+
+    touch(frm->board().panel(1).BTNORD);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("is lost"))) << messages.shown()[0].text.toStdString();
+
+    touch("BTNSNOW");
+    touch("BTN_S", 1);
+    touch("Btn_Barcode");
+    shell().TxtBarcode->setText(QStringLiteral("A01-26030201"));
+    touch("CmdBarCode_Ok");
+    EXPECT_EQ(messages.shown().size(), 1u) << messages.shown().back().text.toStdString();
 }

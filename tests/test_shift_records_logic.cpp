@@ -174,7 +174,7 @@ TEST(ShiftList, RowsMapTheThirtyResultColumns)
 TEST(ShiftListModel, ShowsSixColumnsWithTheirCaptionsAndNumberFormats)
 {
     ShiftListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.columnCount(), 30);
     EXPECT_EQ(model.rowCount(), 0);
 
@@ -211,7 +211,7 @@ TEST(ShiftListModel, ShowsSixColumnsWithTheirCaptionsAndNumberFormats)
 TEST(ShiftListModel, PicksChangeOneRowAndTellTheView)
 {
     ShiftListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows({roll(QStringLiteral("R1"), QStringLiteral("1")), roll(QStringLiteral("R2"), QStringLiteral("2"))});
 
     std::vector<int> changedRows;
@@ -324,8 +324,8 @@ TEST(LotGridModel, LotsAndPassCompaniesShareTheirCells)
 {
     LotGridModel model;
     PassCompanyGridModel passCompanies(&model);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
-    QAbstractItemModelTester proxyTester(&passCompanies, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester proxyTester(&passCompanies, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     model.setLots(lots(23), lotColumnCount(23));
     EXPECT_EQ(model.rowCount(), 10);
@@ -401,7 +401,7 @@ TEST(WorkerList, ShownTextIsTheTrimmedNameAndCodeOnTwoLines)
 TEST(WorkerGridModel, CodesInOddColumnsShownTextsInEvenOnes)
 {
     WorkerGridModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setWorkers(workers(85));
     EXPECT_EQ(model.rowCount(), 10);
     EXPECT_EQ(model.columnCount(), 16);

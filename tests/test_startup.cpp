@@ -135,6 +135,44 @@ TEST(StartSequence, SecondCopyShowsOnlyTheWarning)
     EXPECT_EQ(messages.shown(), std::vector<Message>{alreadyRunningMessage()});
 }
 
+// A lock that cannot be made is no second copy: the start ends with the
+// reason, never with "already running".
+TEST(StartSequence, ALockFileThatCannotBeCreatedIsNamedAsSuch)
+{
+    QTemporaryDir dir;
+    StartDirScope scope(dir.path());
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        const char* what;
+        QString folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // sysfs takes no new files, not even from root.
+        {"folder not writable", QStringLiteral("/sys"), "cannot be written"},
+        {"folder missing", dir.filePath(QStringLiteral("gone/away")), "does not exist"},
+        {"a file where the folder should be", plain.fileName(), "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SingleInstance instance(QStringLiteral("knitfloor"), c.folder);
+        RecordingMessageService messages;
+        bool windowMade = false;
+        StartedProgram started = runStartSequence(messages, instance, [&](auto&&...) {
+            windowMade = true;
+            return std::make_unique<QWidget>();
+        });
+        EXPECT_EQ(started.exitStatus, ExitStartFailed);
+        EXPECT_FALSE(windowMade);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0], startFailureMessage(instance.failure()));
+        EXPECT_TRUE(instance.failure().contains(QLatin1String(c.reason))) << instance.failure().toStdString();
+        EXPECT_TRUE(instance.failure().contains(instance.lockFilePath())) << instance.failure().toStdString();
+    }
+}
+
 TEST(StartSequence, StartsWithDbAttachedAndTheWindowFromTheFactory)
 {
     StartFolder folder;

@@ -464,18 +464,22 @@ TEST_F(StatementsTest, ShiftListShowsTheMachinesRollsOfOneShift)
 
 TEST_F(StatementsTest, OrderCloseHidesTheOrderFromTheBoard)
 {
-    // Stored SMP_NO NULL is not matched by '' and nothing changes.
+    // An order without sample data (SMP_NO stored NULL, shown as '') is
+    // matched by the empty text the board shows, and closed.
     ASSERT_TRUE(m_connection->execute(QStringLiteral("UPDATE MK_ROLL_ORDER SET SMP_NO = NULL WHERE MACH_CODE = 'M01' AND SERL = 2"), nullptr));
+    ASSERT_EQ(fetch(boardQuery("01", "M01", "2026/03/02", "D")).size(), 4u);
     const OrderKeys navy{"M01", "PO1", "0001", "1", "2", "", ""};
     ASSERT_TRUE(change(orderClose(navy)));
-    EXPECT_EQ(fetch(boardQuery("01", "M01", "2026/03/02", "D")).size(), 4u);
+    EXPECT_EQ(fetch(boardQuery("01", "M01", "2026/03/02", "D")).size(), 3u);
 
     const OrderKeys sample{"M01", "SMP-0001", "0001", "1", "1", "S1", "01"};
     ASSERT_TRUE(change(orderClose(sample)));
     const Rows rows = fetch(boardQuery("01", "M01", "2026/03/02", "D"));
-    ASSERT_EQ(rows.size(), 3u);
-    for (const QStringList& r : rows)
+    ASSERT_EQ(rows.size(), 2u);
+    for (const QStringList& r : rows) {
+        EXPECT_NE(r[bSerl], "2");
         EXPECT_NE(r[bSerl], "3");
+    }
     // The rolls of a closed order stay.
     EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ORD_SERL = 3"))[0][0], "1");
     // Serials that are not numbers never reach the store.
@@ -577,12 +581,9 @@ TEST_F(StatementsTest, ExactMatchLookupsFindCodesByName)
     EXPECT_EQ(fetch(codeCheck("tsl15", "code", "sname", "한빛니트", "SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'")),
               (Rows{{"0001", "한빛니트"}}));
     // The style lookup with the textile-group and status pieces.
-    const QString condition = QStringLiteral("COM_CODE = '0001' ")
-        + QStringLiteral(" AND PO_NO IN (SELECT PO_NO FROM MK_WORKSHEET WHERE ") + CRLF + QStringLiteral(" TG_CODE = 'SJ') ")
-        + CRLF + QStringLiteral(" AND IS_MAKE = 'Y' AND (MAKE_DATE <= '2026/03/02' OR MAKE_DATE IS NULL) ") + CRLF;
+    const QString condition = knit::fnStyleCondition({"0001", "SJ", "진행", "2026/03/02"});
     EXPECT_EQ(fetch(codeCheck("MK_JSTYLE", "PO_NO", "STYLE_NO", "ST-100", condition)), (Rows{{"PO1", "ST-100"}}));
-    const QString notRunning = QStringLiteral("COM_CODE = '0001' ")
-        + QStringLiteral(" AND (IS_MAKE = 'N' OR ( IS_MAKE = 'Y' AND MAKE_DATE > '2026/03/02')) ") + CRLF;
+    const QString notRunning = knit::fnStyleCondition({"0001", "", "미진행", "2026/03/02"});
     EXPECT_TRUE(fetch(codeCheck("MK_JSTYLE", "PO_NO", "STYLE_NO", "ST-100", notRunning)).empty());
 }
 

@@ -77,6 +77,13 @@ Message MessageLogService::fromLine(const QString& line)
     return m;
 }
 
+MessageLogService::MessageLogService(QString path, std::vector<MsgAnswer> answers)
+    : m_path(std::move(path)), m_answers(std::move(answers))
+{
+    QFile file(m_path);
+    (void)file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+}
+
 MsgAnswer MessageLogService::show(const Message& message)
 {
     QFile file(m_path);

@@ -22,10 +22,9 @@ namespace knit {
 // with backslash, tab, CR and LF inside the fields written as \\ \t \r \n.
 class MessageLogService final : public MessageService {
 public:
-    explicit MessageLogService(QString path, std::vector<MsgAnswer> answers = {})
-        : m_path(std::move(path)), m_answers(std::move(answers))
-    {
-    }
+    // Creates the log file (empty) when there is none: a run that showed no
+    // box leaves an empty log, which a reader tells apart from no log at all.
+    explicit MessageLogService(QString path, std::vector<MsgAnswer> answers = {});
     MsgAnswer show(const Message& message) override;
 
     // The answers of a comma-separated list: "yes" (any case) is Yes,

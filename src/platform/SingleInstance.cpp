@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace knit {
@@ -14,9 +15,26 @@ SingleInstance::SingleInstance(const QString& name, const QString& folder)
     m_lock.setStaleLockTime(0);
 }
 
-bool SingleInstance::tryAcquire()
+SingleInstance::Lock SingleInstance::acquire()
 {
-    return m_lock.isLocked() || m_lock.tryLock(0);
+    if (m_lock.isLocked() || m_lock.tryLock(0))
+        return Lock::Held;
+    // Only a lock file that exists and belongs to a running process means
+    // another copy; a folder that cannot be written or a full disk does not.
+    return m_lock.error() == QLockFile::LockFailedError ? Lock::HeldByAnother : Lock::NotCreated;
+}
+
+QString SingleInstance::failure() const
+{
+    const QFileInfo folder(QFileInfo(m_lock.fileName()).absolutePath());
+    QString why;
+    if (!folder.isDir())
+        why = QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    else if (m_lock.error() == QLockFile::PermissionError)
+        why = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+    else
+        why = QStringLiteral("it could not be written (is the disk full?)");
+    return QStringLiteral("The lock file %1 cannot be created: %2.").arg(m_lock.fileName(), why);
 }
 
 QString SingleInstance::privateLockFolder()

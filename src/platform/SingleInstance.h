@@ -18,9 +18,16 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process holds the lock (now or already); false when
-    // another running process holds it.
-    bool tryAcquire();
+    enum class Lock {
+        Held,          // this process holds the lock (now or already)
+        HeldByAnother, // another running copy holds it
+        NotCreated,    // the lock file could not be made: failure() says why
+    };
+    Lock acquire();
+    // True when this process holds the lock (now or already).
+    bool tryAcquire() { return acquire() == Lock::Held; }
+    // Why the lock file could not be made (after Lock::NotCreated).
+    QString failure() const;
     QString lockFilePath() const { return m_lock.fileName(); }
 
     // The account's own runtime folder (XDG_RUNTIME_DIR on Linux, which

@@ -6,7 +6,7 @@
 #include "production/RollNumber.h"
 #include "production/UsualWeight.h"
 #include "production/WeightCheck.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "terminal/OrderRows.h"
 #include "terminal/board/OrderBoard.h"

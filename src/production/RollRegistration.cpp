@@ -8,7 +8,7 @@
 #include "production/RollWeight.h"
 #include "production/UsualWeight.h"
 #include "production/WeightCheck.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "startup/TransactionGuard.h"
 #include "terminal/board/OrderBoard.h"

@@ -65,6 +65,12 @@ std::optional<DecimalWeight> parseScaleReading(const QString& caption)
     return w;
 }
 
+bool isScaleReading(const QString& frame)
+{
+    const QString t = frame.trimmed();
+    return t.endsWith(QLatin1String("kg")) && t.size() > 2 && parseScaleReading(t).has_value();
+}
+
 bool weightInSavableRange(const DecimalWeight& w)
 {
     return w.compare(10, 1) >= 0 && w.compare(400, 1) <= 0;

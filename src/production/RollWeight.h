@@ -24,6 +24,11 @@ struct DecimalWeight {
 // value, and the caller refuses it like a missing weight.
 std::optional<DecimalWeight> parseScaleReading(const QString& caption);
 
+// True for a scale frame that is a reading: a number as parseScaleReading
+// reads it, followed by "kg" ("12.34 kg", "+  5.0kg"). "kg" alone, control
+// bytes before "kg" ("T\x03kg") or an empty frame are none.
+bool isScaleReading(const QString& frame);
+
 // True for a reading that a roll may be saved with: 1.0 to 40.0 kg, both
 // included.
 bool weightInSavableRange(const DecimalWeight& w);

@@ -1,6 +1,6 @@
 #include "WeightCheck.h"
 
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 
 namespace knit {
 

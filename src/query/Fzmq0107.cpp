@@ -182,22 +182,15 @@ void Fzmq0107::build()
     for (QWidget* w : order)
         w->installEventFilter(this);
 
-    connect(BTNQUERY, &QPushButton::clicked, this, [this] { trapErrors(m_messages, [&] { Data_Query(); }); });
-    connect(BTNEXIT, &QPushButton::clicked, this, [this] { trapErrors(m_messages, [&] { Data_Exit(); }); });
-    // The two textile-group lists are filled together, so a position means
-    // the same group in both.
-    const auto follow = [this](DropDownList* other) {
-        return [this, other](int i) {
-            if (m_fillingLists || other->currentIndex() == i)
-                return;
-            trapErrors(m_messages, [&] { other->setCurrentIndex(i); });
-        };
-    };
-    connect(CBOTG_NAME, &QComboBox::currentIndexChanged, this, follow(CBOTG_CODE));
-    connect(CBOTG_CODE, &QComboBox::currentIndexChanged, this, follow(CBOTG_NAME));
+    connect(BTNQUERY, &QPushButton::clicked, this, [this] { BTNQUERY_Click(); });
+    connect(BTNEXIT, &QPushButton::clicked, this, [this] { BTNEXIT_Click(); });
+    connect(CBOTG_NAME, &QComboBox::currentIndexChanged, this, [this] { CBOTG_NAME_Click(); });
+    connect(CBOTG_CODE, &QComboBox::currentIndexChanged, this, [this] { CBOTG_CODE_Click(); });
     connect(SS, &ProgressGrid::touched, this, [this] { setBusy(false); });
-    for (TextBoxControl* box : {txtCust_NAME, TXTBUY_NAME, TXTSTYLE_NO})
-        connect(box->lookupAction(), &QAction::triggered, this, [this, box] { lookupButton(box); });
+    connect(TXTBUY_NAME->lookupAction(), &QAction::triggered, this, [this] { runLookup(&ProgressLookups::buyerButton); });
+    connect(txtCust_NAME->lookupAction(), &QAction::triggered, this,
+            [this] { runLookup(&ProgressLookups::customerButton); });
+    connect(TXTSTYLE_NO->lookupAction(), &QAction::triggered, this, [this] { runLookup(&ProgressLookups::styleButton); });
 
     m_buyerName = std::make_unique<LineEditBox>(TXTBUY_NAME);
     m_buyerCode = std::make_unique<LineEditBox>(TXTBUY_CODE);
@@ -404,87 +397,183 @@ void Fzmq0107::Data_Exit()
     m_exiting = false;
 }
 
-void Fzmq0107::closeEvent(QCloseEvent* event)
+void Fzmq0107::Form_Unload()
 {
     trapErrors(m_messages, [&] { Data_Exit(); });
+}
+
+void Fzmq0107::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
     event->accept();
+}
+
+void Fzmq0107::Form_Activate()
+{
+    trapErrors(m_messages, [&] { setBusy(false); });
 }
 
 bool Fzmq0107::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
-        setBusy(false);
+        Form_Activate();
     return QWidget::event(e);
+}
+
+void Fzmq0107::BTNQUERY_Click()
+{
+    trapErrors(m_messages, [&] { Data_Query(); });
+}
+
+void Fzmq0107::BTNEXIT_Click()
+{
+    trapErrors(m_messages, [&] { Data_Exit(); });
+}
+
+// The two textile-group lists are filled together, so a position means the
+// same group in both.
+void Fzmq0107::CBOTG_NAME_Click()
+{
+    if (m_fillingLists || CBOTG_CODE->currentIndex() == CBOTG_NAME->currentIndex())
+        return;
+    trapErrors(m_messages, [&] { CBOTG_CODE->setCurrentIndex(CBOTG_NAME->currentIndex()); });
+}
+
+void Fzmq0107::CBOTG_CODE_Click()
+{
+    if (m_fillingLists || CBOTG_NAME->currentIndex() == CBOTG_CODE->currentIndex())
+        return;
+    trapErrors(m_messages, [&] { CBOTG_NAME->setCurrentIndex(CBOTG_CODE->currentIndex()); });
 }
 
 // ---------------------------------------------------------------------------
 // Keys and the lookups
 // ---------------------------------------------------------------------------
 
+void Fzmq0107::Form_KeyPress(int& KeyAscii)
+{
+    trapErrors(m_messages, [&] {
+        if (KeyAscii != 13)
+            return;
+        QWidget* active = focusWidget();
+        if (active && active->objectName() == QLatin1String("SS"))
+            return;
+        sbEnterTab(KeyAscii, this);
+    });
+}
+
 bool Fzmq0107::eventFilter(QObject* watched, QEvent* e)
 {
     auto* w = qobject_cast<QWidget*>(watched);
     const bool lookupBox = w == txtCust_NAME || w == TXTBUY_NAME || w == TXTSTYLE_NO;
+    if (lookupBox)
+        lookupBoxEvent(w, e);
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (lookupBox)
-            lookupKey(w, key);
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            bool swallowed = false;
-            trapErrors(m_messages, [&] {
-                QWidget* active = focusWidget();
-                if (active && active->objectName() == QLatin1String("SS"))
-                    return;
-                int keyAscii = 13;
-                sbEnterTab(keyAscii, this);
-                swallowed = keyAscii == 0;
-            });
-            if (swallowed)
+            int keyAscii = 13;
+            Form_KeyPress(keyAscii);
+            if (keyAscii == 0)
                 return true;
         }
         if (lookupBox && key == Qt::Key_F9)
             return true;
-    } else if (lookupBox && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
-        if (fromOperator(static_cast<QFocusEvent*>(e)))
-            lookupFocus(w, e->type() == QEvent::FocusIn);
     }
     return QWidget::eventFilter(watched, e);
 }
 
-void Fzmq0107::runLookup(QWidget* box, void (ProgressLookups::*buyer)(), void (ProgressLookups::*customer)(),
-                         void (ProgressLookups::*style)())
+void Fzmq0107::lookupBoxEvent(QWidget* box, QEvent* e)
 {
-    // While a lookup runs, the focus it moves is no entry into or exit from a box.
+    if (e->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(e)->key();
+        // The handlers take the key codes of the keyboard: 13 Enter, 120 F9.
+        key = key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key == Qt::Key_F9 ? 120 : 0;
+        if (!key)
+            return;
+        if (box == TXTBUY_NAME)
+            TXTBUY_NAME_KeyDown(key);
+        else if (box == txtCust_NAME)
+            txtCust_NAME_KeyDown(key);
+        else
+            TXTSTYLE_NO_KeyDown(key);
+        return;
+    }
+    if ((e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) || !fromOperator(static_cast<QFocusEvent*>(e)))
+        return;
+    const bool gained = e->type() == QEvent::FocusIn;
+    if (box == TXTBUY_NAME) {
+        if (!gained) // the buyer box keeps its contents on entry
+            TXTBUY_NAME_LostFocus();
+    } else if (box == txtCust_NAME) {
+        gained ? txtCust_NAME_GotFocus() : txtCust_NAME_LostFocus();
+    } else {
+        gained ? TXTSTYLE_NO_GotFocus() : TXTSTYLE_NO_LostFocus();
+    }
+}
+
+void Fzmq0107::runLookup(void (ProgressLookups::*routine)())
+{
     ++m_lookupDepth;
-    trapErrors(m_messages, [&] {
-        auto handler = box == TXTBUY_NAME ? buyer : box == txtCust_NAME ? customer : style;
-        if (handler)
-            (m_lookups.get()->*handler)();
-    });
+    trapErrors(m_messages, [&] { (m_lookups.get()->*routine)(); });
     --m_lookupDepth;
 }
 
-void Fzmq0107::lookupKey(QWidget* box, int key)
+void Fzmq0107::lookupKeyDown(int KeyCode, void (ProgressLookups::*button)(), void (ProgressLookups::*enter)())
 {
-    if (key == Qt::Key_F9)
-        lookupButton(box);
-    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        runLookup(box, &ProgressLookups::buyerEnter, &ProgressLookups::customerEnter, &ProgressLookups::styleEnter);
+    if (KeyCode == 120)
+        runLookup(button);
+    else if (KeyCode == 13)
+        runLookup(enter);
 }
 
-void Fzmq0107::lookupFocus(QWidget* box, bool gained)
+bool Fzmq0107::operatorFocusChange() const
 {
-    if (m_lookupDepth > 0 || m_exiting || !m_db)
-        return;
-    if (gained) // the buyer box keeps its contents
-        runLookup(box, nullptr, &ProgressLookups::customerFocusIn, &ProgressLookups::styleFocusIn);
-    else
-        runLookup(box, &ProgressLookups::buyerEnter, &ProgressLookups::customerEnter, &ProgressLookups::styleEnter);
+    return m_lookupDepth == 0 && !m_exiting && m_db;
 }
 
-void Fzmq0107::lookupButton(QWidget* box)
+void Fzmq0107::TXTBUY_NAME_KeyDown(int KeyCode)
 {
-    runLookup(box, &ProgressLookups::buyerButton, &ProgressLookups::customerButton, &ProgressLookups::styleButton);
+    lookupKeyDown(KeyCode, &ProgressLookups::buyerButton, &ProgressLookups::buyerEnter);
+}
+
+void Fzmq0107::txtCust_NAME_KeyDown(int KeyCode)
+{
+    lookupKeyDown(KeyCode, &ProgressLookups::customerButton, &ProgressLookups::customerEnter);
+}
+
+void Fzmq0107::TXTSTYLE_NO_KeyDown(int KeyCode)
+{
+    lookupKeyDown(KeyCode, &ProgressLookups::styleButton, &ProgressLookups::styleEnter);
+}
+
+void Fzmq0107::TXTBUY_NAME_LostFocus()
+{
+    if (operatorFocusChange())
+        runLookup(&ProgressLookups::buyerEnter);
+}
+
+void Fzmq0107::txtCust_NAME_LostFocus()
+{
+    if (operatorFocusChange())
+        runLookup(&ProgressLookups::customerEnter);
+}
+
+void Fzmq0107::TXTSTYLE_NO_LostFocus()
+{
+    if (operatorFocusChange())
+        runLookup(&ProgressLookups::styleEnter);
+}
+
+void Fzmq0107::txtCust_NAME_GotFocus()
+{
+    if (operatorFocusChange())
+        runLookup(&ProgressLookups::customerFocusIn);
+}
+
+void Fzmq0107::TXTSTYLE_NO_GotFocus()
+{
+    if (operatorFocusChange())
+        runLookup(&ProgressLookups::styleFocusIn);
 }
 
 } // namespace knit

@@ -51,6 +51,27 @@ public:
     QString fnDataQuery(const QString& Stype);
     void fnDataSSQuery();
 
+    // The window's handlers, by their established names.
+    void Form_Activate();
+    void Form_Unload();
+    // Enter (13) outside the grid becomes a Tab; KeyAscii 0 when it did.
+    void Form_KeyPress(int& KeyAscii);
+    void BTNQUERY_Click();
+    void BTNEXIT_Click();
+    void CBOTG_NAME_Click();
+    void CBOTG_CODE_Click();
+    // The lookup boxes: Enter runs the exact match (then the dialog), F9
+    // opens the dialog, leaving a box runs the Enter lookup, entering the
+    // customer or style box starts a new choice.
+    void TXTBUY_NAME_KeyDown(int KeyCode);
+    void txtCust_NAME_KeyDown(int KeyCode);
+    void TXTSTYLE_NO_KeyDown(int KeyCode);
+    void TXTBUY_NAME_LostFocus();
+    void txtCust_NAME_LostFocus();
+    void TXTSTYLE_NO_LostFocus();
+    void txtCust_NAME_GotFocus();
+    void TXTSTYLE_NO_GotFocus();
+
     // The filters as the search reads them.
     ProgressFilter filter() const;
     StyleFilter styleFilter() const;
@@ -72,13 +93,15 @@ private:
     void sbComboFill(query::DropDownList* codes, query::DropDownList* names, const Statement& statement);
     void setBusy(bool busy);
     void setTotals(const Quantities& totals);
-    void lookupKey(QWidget* box, int key);
-    void lookupFocus(QWidget* box, bool gained);
-    void lookupButton(QWidget* box);
-    // Runs the handler of the lookup box (buyer, customer or style); a null
-    // handler does nothing for that box.
-    void runLookup(QWidget* box, void (ProgressLookups::*buyer)(), void (ProgressLookups::*customer)(),
-                   void (ProgressLookups::*style)());
+    // Runs a routine of the lookups; while it runs, the focus it moves is
+    // no entry into or exit from a box.
+    void runLookup(void (ProgressLookups::*routine)());
+    // A key of a lookup box: F9 opens the dialog (button), Enter the Enter lookup.
+    void lookupKeyDown(int KeyCode, void (ProgressLookups::*button)(), void (ProgressLookups::*enter)());
+    // A focus change that the operator made, outside a lookup and the exit.
+    bool operatorFocusChange() const;
+    // Dispatches a key or focus event of a lookup box to its handler.
+    void lookupBoxEvent(QWidget* box, QEvent* event);
 
     std::shared_ptr<db::DbConnection> m_connection;
     MessageService& m_messages;

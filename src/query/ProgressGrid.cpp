@@ -15,6 +15,11 @@ namespace {
 constexpr double TwipsPerCharacter = 112;
 constexpr double DefaultWidthCharacters = 8.43;
 constexpr double TwipsPerHeightUnit = 20;
+// Every row is 20.4 high, the subtotal rows included. The established
+// routine sets 20.4 only on the data rows and leaves the subtotal rows at the
+// grid's default of 10.5, but 10.5 units (about 14 pixels) is less than the
+// line of the grid's 9-point font: the subtotals, the figures read first,
+// would be cut off at the bottom. One height for all rows keeps them readable.
 constexpr double RowHeight = 20.4;
 constexpr double HeaderHeight = 20.45;
 

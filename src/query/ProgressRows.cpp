@@ -41,7 +41,7 @@ int ProgressTable::labelColumn(ProgressRowKind kind)
     }
 }
 
-void ProgressTable::appendSubtotal(ProgressRowKind kind, const Quantities& sums, int groupRows)
+void ProgressTable::sbSubTotalRow(ProgressRowKind kind, const Quantities& sums, int groupRows)
 {
     // The key texts come from the row above: the last line, or the subtotal
     // appended just before, which carries the same keys.
@@ -76,19 +76,19 @@ void ProgressTable::addLine(const QStringList& fields)
                     fields.value(19), fields.value(5), fields.value(6)};
     if (m_lines > 0) {
         if (keys.com != m_keys.com || keys.customer != m_keys.customer) {
-            appendSubtotal(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
-            appendSubtotal(ProgressRowKind::StyleTotal, m_style, m_groupRows);
-            appendSubtotal(ProgressRowKind::CustomerTotal, m_customer, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::StyleTotal, m_style, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::CustomerTotal, m_customer, m_groupRows);
             m_groupRows = 0;
             m_workSheet = m_style = m_customer = Quantities();
         } else if (keys.style != m_keys.style) {
-            appendSubtotal(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
-            appendSubtotal(ProgressRowKind::StyleTotal, m_style, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::StyleTotal, m_style, m_groupRows);
             m_groupRows = 0;
             m_workSheet = m_style = Quantities();
         } else if (keys.fabric != m_keys.fabric || keys.wsSerl != m_keys.wsSerl || keys.step != m_keys.step
                    || keys.due != m_keys.due) {
-            appendSubtotal(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
+            sbSubTotalRow(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
             m_groupRows = 0;
             m_workSheet = Quantities();
         }
@@ -122,9 +122,9 @@ void ProgressTable::addLine(const QStringList& fields)
 void ProgressTable::finish()
 {
     // Closing rows carry no group count: the last group's notes stay apart.
-    appendSubtotal(ProgressRowKind::WorkSheetTotal, m_workSheet, 0);
-    appendSubtotal(ProgressRowKind::StyleTotal, m_style, 0);
-    appendSubtotal(ProgressRowKind::CustomerTotal, m_customer, 0);
+    sbSubTotalRow(ProgressRowKind::WorkSheetTotal, m_workSheet, 0);
+    sbSubTotalRow(ProgressRowKind::StyleTotal, m_style, 0);
+    sbSubTotalRow(ProgressRowKind::CustomerTotal, m_customer, 0);
 }
 
 QString formatQuantity(double value)

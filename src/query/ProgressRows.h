@@ -66,7 +66,9 @@ private:
         QString com, customer, style, fabric, wsSerl, step, due;
         bool operator==(const Keys&) const = default;
     };
-    void appendSubtotal(ProgressRowKind kind, const Quantities& sums, int groupRows);
+    // Appends one subtotal row: its kind gives the label ("계", "소계" or
+    // "합계"), sums the four quantities, groupRows the rows it closes.
+    void sbSubTotalRow(ProgressRowKind kind, const Quantities& sums, int groupRows);
 
     std::vector<ProgressRow> m_rows;
     Quantities m_workSheet, m_style, m_customer, m_grand;

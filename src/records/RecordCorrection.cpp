@@ -4,7 +4,7 @@
 #include "platform/LabelPrinter.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TwipLayout.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
 
@@ -51,7 +51,7 @@ RecordCorrection::RecordCorrection(ShellView& shell, EntryPanel& entry, FormStat
     QObject::connect(BTNDEL, &QAbstractButton::clicked, BTNDEL, [this] { BTNDEL_Click(); });
 }
 
-ListedRoll* RecordCorrection::selectedRoll() const
+const ShiftListRow* RecordCorrection::selectedRoll() const
 {
     if (m_state.SelectedRecordRow < 1 || !m_hooks.listedRoll)
         return nullptr;
@@ -78,7 +78,7 @@ void RecordCorrection::SS1_Click(int, int row)
 {
     trapErrors(m_messages, [&] {
         // The header row holds captions, not a roll.
-        const ListedRoll* roll = row >= 1 && m_hooks.listedRoll ? m_hooks.listedRoll(row) : nullptr;
+        const ShiftListRow* roll = row >= 1 && m_hooks.listedRoll ? m_hooks.listedRoll(row) : nullptr;
         if (!roll)
             return;
         m_state.IdleMillis = 0;
@@ -89,13 +89,13 @@ void RecordCorrection::SS1_Click(int, int row)
         m_state.SelectedRecordRow = row;
 
         m_entry.LBLSNAME->setCaption(roll->fabricName.trimmed());
-        m_entry.LBLMAKEDATE->setCaption(roll->jobDate.trimmed() + QLatin1Char(' ') + roll->shiftLabel.trimmed());
+        m_entry.LBLMAKEDATE->setCaption(roll->jobDate.trimmed() + QLatin1Char(' ') + roll->shiftName.trimmed());
         m_entry.LBLWORKER->setCaption(roll->workerName.trimmed());
         m_entry.LBLRPM->setCaption(roll->rpm.trimmed());
         m_entry.LBLLOT_NO->setCaption(roll->lotNo.trimmed());
-        m_entry.LBLPASS_COM->setCaption(roll->passCompany.trimmed());
-        m_entry.LBLROLL_COUNT->setCaption(roll->rollCount.trimmed());
-        m_entry.LBLROLL_NO->setCaption(roll->rollNumber.trimmed());
+        m_entry.LBLPASS_COM->setCaption(roll->passCom.trimmed());
+        m_entry.LBLROLL_COUNT->setCaption(roll->thisCount.trimmed());
+        m_entry.LBLROLL_NO->setCaption(roll->rollNum.trimmed());
         m_entry.LBLWEIGHT->setCaption(roll->weight.trimmed());
         m_entry.optipt(inputTypeForCode(roll->iptCode))->setChecked(true);
     });
@@ -108,7 +108,7 @@ void RecordCorrection::BTNMOD_Click()
         m_state.EntryBusy = 0;
         if (m_messages.show(updateQuestion()) != MsgAnswer::Yes)
             return;
-        const ListedRoll* roll = selectedRoll();
+        const ShiftListRow* roll = selectedRoll();
         if (!roll) {
             m_messages.show(updateErrorMessage());
             return;
@@ -120,12 +120,13 @@ void RecordCorrection::BTNMOD_Click()
         correction.revolutionCount = m_entry.LBLROLL_COUNT->caption().trimmed();
         correction.workerCode = roll->workerCode.trimmed();
         correction.runningOrder = runningOrderKey(*roll);
-        if (!correctStoredRoll(m_db, storedRollKey(*roll), correction)) {
+        RunningOrderChange order;
+        if (!correctStoredRoll(m_db, storedRollKey(*roll), correction, &order)) {
             m_messages.show(updateErrorMessage());
             return;
         }
         if (m_hooks.corrected)
-            m_hooks.corrected(*roll, correction);
+            m_hooks.corrected(*roll, correction, order);
         m_messages.show(updateDoneMessage());
         showHome();
     });
@@ -138,7 +139,7 @@ void RecordCorrection::BTNDEL_Click()
         m_state.EntryBusy = 0;
         if (m_messages.show(deleteQuestion()) != MsgAnswer::Yes)
             return;
-        const ListedRoll* roll = selectedRoll();
+        const ShiftListRow* roll = selectedRoll();
         if (!roll || !deleteStoredRoll(m_db, storedRollKey(*roll))) {
             m_messages.show(deleteErrorMessage());
             return;
@@ -170,7 +171,7 @@ void RecordCorrection::BTNPRT_Click()
         ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
 
         // Nothing is written on this path, so no transaction is open to commit.
-        const ListedRoll* roll = selectedRoll();
+        const ShiftListRow* roll = selectedRoll();
         if (!roll) {
             showHome();
             return;
@@ -178,7 +179,7 @@ void RecordCorrection::BTNPRT_Click()
         LabelRecord label;
         label.JOB_DATE = roll->jobDate.trimmed();
         label.ROLL_NUM = m_entry.LBLROLL_NO->caption().trimmed();
-        label.STYLE_NO = roll->styleText.trimmed();
+        label.STYLE_NO = roll->styleNo.trimmed();
         label.SNAME = roll->customerName.trimmed();
         label.LOT_NO = m_entry.LBLLOT_NO->caption().trimmed();
         label.PASS_COM = m_entry.LBLPASS_COM->caption().trimmed();

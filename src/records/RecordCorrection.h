@@ -29,15 +29,17 @@ public:
     struct Hooks {
         // The row of the production list (1-based), or nullptr when there
         // is none. Picks made during the correction are written into it.
-        std::function<ListedRoll*(int row)> listedRoll;
+        std::function<const ShiftListRow*(int row)> listedRoll;
         // Shows the label window FRMPRT modally for LabelRecord.
         std::function<void()> showLabelWindow;
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
-        // After a correction is committed: the roll it changed and the values stored.
-        std::function<void(const ListedRoll& roll, const RollCorrection& stored)> corrected;
+        // After a correction is committed: the roll it changed, the values
+        // stored and what became of the running order.
+        std::function<void(const ShiftListRow& roll, const RollCorrection& stored, const RunningOrderChange& order)>
+            corrected;
         // After a deletion is committed: the roll it removed.
-        std::function<void(const ListedRoll& roll)> deleted;
+        std::function<void(const ShiftListRow& roll)> deleted;
     };
 
     // Builds the bar's buttons on the entry panel's SPUP.
@@ -60,7 +62,7 @@ public:
     static inline const QString WeightAfterCorrection = QStringLiteral("0.0");
 
 private:
-    ListedRoll* selectedRoll() const;
+    const ShiftListRow* selectedRoll() const;
     // The panel's choice of input type, 1..4.
     int selectedInputType() const;
     void showHome();

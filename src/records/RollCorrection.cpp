@@ -29,49 +29,16 @@ void appendRollMatch(Statement& s, const StoredRollKey& key)
 
 } // namespace
 
-ListedRoll listedRollOf(const ShiftListRow& row, const QString& listedLotNo)
+StoredRollKey storedRollKey(const ShiftListRow& r)
 {
-    ListedRoll roll;
-    roll.rollNumber = row.rollNum;
-    roll.shiftCode = row.dayGubun;
-    roll.shiftLabel = row.shiftName;
-    roll.fabricName = row.fabricName;
-    roll.machineCode = row.machineCode;
-    roll.styleText = row.styleNo;
-    roll.comCode = row.comCode;
-    roll.customerName = row.customerName;
-    roll.workSheetName = row.workSheetName;
-    roll.nameNo = row.nameNo;
-    roll.comboName = row.comboName;
-    roll.workerCode = row.workerCode;
-    roll.workerName = row.workerName;
-    roll.orderSerial = row.ordSerl;
-    roll.iptCode = row.iptCode;
-    roll.jobDate = row.jobDate;
-    roll.lotNo = row.lotNo;
-    roll.rpm = row.rpm;
-    roll.rollCount = row.thisCount;
-    roll.weight = row.weight;
-    roll.needleCount = row.needleCount;
-    roll.poNo = row.poNo;
-    roll.wsSerial = row.wsSerl;
-    roll.sampleNo = row.smpNo;
-    roll.bodyGubun = row.bodyGubun;
-    roll.passCompany = row.passCom;
-    roll.listedLotNo = listedLotNo;
-    return roll;
+    return {r.rollNum.trimmed(), r.jobDate.trimmed(), r.machineCode.trimmed(),
+            r.dayGubun.trimmed(), r.ordSerl.trimmed(), r.listed.lotNo.trimmed()};
 }
 
-StoredRollKey storedRollKey(const ListedRoll& r)
+RollOrderKey runningOrderKey(const ShiftListRow& r)
 {
-    return {r.rollNumber.trimmed(),  r.jobDate.trimmed(),     r.machineCode.trimmed(),
-            r.shiftCode.trimmed(),   r.orderSerial.trimmed(), r.listedLotNo.trimmed()};
-}
-
-RollOrderKey runningOrderKey(const ListedRoll& r)
-{
-    return {r.machineCode.trimmed(), r.poNo.trimmed(),     r.comCode.trimmed(),  r.wsSerial.trimmed(),
-            r.nameNo.trimmed(),      r.sampleNo.trimmed(), r.bodyGubun.trimmed()};
+    return {r.machineCode.trimmed(), r.poNo.trimmed(),  r.comCode.trimmed(),  r.wsSerl.trimmed(),
+            r.nameNo.trimmed(),      r.smpNo.trimmed(), r.bodyGubun.trimmed()};
 }
 
 int inputTypeForCode(const QString& iptCode)
@@ -107,6 +74,15 @@ Statement rollCorrectionStatement(const StoredRollKey& key, const RollCorrection
     return s;
 }
 
+Statement runningOrderValuesStatement(const RollOrderKey& order)
+{
+    Statement s;
+    s << " SELECT IPT_CODE, LOT_NO, PASS_COM, WORK_ID FROM MK_ROLL_ORDER " << kCrLf << " WHERE MACH_CODE = '";
+    s.text(order.machineCode) << "' " << kCrLf;
+    appendRollOrderMatch(s, order);
+    return s;
+}
+
 Statement runningOrderCorrectionStatement(const RollCorrection& c)
 {
     Statement s;
@@ -129,16 +105,30 @@ Statement rollDeleteStatement(const StoredRollKey& key)
     return s;
 }
 
-bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction)
+bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction,
+                       RunningOrderChange* order)
 {
     TransactionGuard transaction(db);
     if (!db.Execute(rollCorrectionStatement(key, correction)) || db.RecordsAffected() == 0)
         return false;
+    // The running order as it stands, for the journal: read inside the
+    // transaction, so it is what the update below replaces.
+    RunningOrderChange change;
+    if (!db.OpenRecordset(runningOrderValuesStatement(correction.runningOrder), 1, 3))
+        return false;
+    if (!db.IsEof())
+        change.before = RunningOrderValues{db.FieldText(0), db.FieldText(1), db.FieldText(2), db.FieldText(3)};
+    db.CloseRecordset();
     // The running order may have been taken off the machine since: the roll
     // itself is still corrected.
     if (!db.Execute(runningOrderCorrectionStatement(correction)))
         return false;
-    return transaction.commit();
+    change.changed = db.RecordsAffected() > 0;
+    if (!transaction.commit())
+        return false;
+    if (order)
+        *order = change;
+    return true;
 }
 
 bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key)

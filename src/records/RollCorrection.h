@@ -18,6 +18,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace knit {
 
 // The keys of the roll as the production list showed it (trimmed).
@@ -30,49 +32,11 @@ struct StoredRollKey {
     QString lotNo;       // the roll's lot as listed, before any pick
 };
 
-// One row of a shift's production list as the correction uses it (the list
-// grid's columns in brackets). Lot, pass company and worker change when the
-// operator picks others during the correction; listedLotNo keeps the lot the
-// list read, which is what identifies the stored roll.
-struct ListedRoll {
-    QString rollNumber;    // [1] ROLL_NUM
-    QString shiftCode;     // [2] DAY_GUBUN
-    QString shiftLabel;    // [3] "(Day)", "(Night)", "(Evening)"
-    QString fabricName;    // [4] style, work sheet and combo
-    QString machineCode;   // [8]
-    QString styleText;     // [10] "[샘플]" and the sample's style for samples
-    QString comCode;       // [11]
-    QString customerName;  // [12]
-    QString workSheetName; // [13]
-    QString nameNo;        // [14]
-    QString comboName;     // [15]
-    QString workerCode;    // [16] INS_SCODE
-    QString workerName;    // [17]
-    QString orderSerial;   // [18] ORD_SERL
-    QString iptCode;       // [19]
-    QString jobDate;       // [20]
-    QString lotNo;         // [21]
-    QString rpm;           // [22]
-    QString rollCount;     // [23] THIS_COUNT
-    QString weight;        // [24]
-    QString needleCount;   // [25] CHIM_SU
-    QString poNo;          // [26]
-    QString wsSerial;      // [27]
-    QString sampleNo;      // [28]
-    QString bodyGubun;     // [29]
-    QString passCompany;   // [30]
-    QString listedLotNo;   // [21] as listed
-};
-
-// The stored roll's keys, its lot as listed.
-// A roll of the shift list as the correction works on it: the row as it
-// stands now (a lot or worker pick changes it), with listedLotNo, the lot the
-// list read, which the delete matches.
-ListedRoll listedRollOf(const ShiftListRow& row, const QString& listedLotNo);
-
-StoredRollKey storedRollKey(const ListedRoll& row);
+// The stored roll's keys, its lot as the list read it (a pick may since have
+// changed the row's lot; the stored roll still has the listed one).
+StoredRollKey storedRollKey(const ShiftListRow& row);
 // The running order of the roll.
-RollOrderKey runningOrderKey(const ListedRoll& row);
+RollOrderKey runningOrderKey(const ShiftListRow& row);
 
 // What the correction writes (trimmed texts of the panel and the row).
 struct RollCorrection {
@@ -90,13 +54,31 @@ int inputTypeForCode(const QString& iptCode);
 // " IPT_CODE = '0n', " for button n (4 for anything outside 1..3).
 QString inputTypePiece(int inputType);
 
+// The columns of a running order (MK_ROLL_ORDER) that a correction writes.
+struct RunningOrderValues {
+    QString iptCode, lotNo, passCom, workerCode; // IPT_CODE, LOT_NO, PASS_COM, WORK_ID
+    bool operator==(const RunningOrderValues&) const = default;
+};
+
+// What a committed correction did to the running order: its values read in
+// the correction's transaction just before the update (none when no running
+// order matched), and whether the update changed it.
+struct RunningOrderChange {
+    std::optional<RunningOrderValues> before;
+    bool changed = false;
+};
+
 Statement rollCorrectionStatement(const StoredRollKey& key, const RollCorrection& correction);
+// The running order's values as they stand, by the same match the update uses.
+Statement runningOrderValuesStatement(const RollOrderKey& order);
 Statement runningOrderCorrectionStatement(const RollCorrection& correction);
 Statement rollDeleteStatement(const StoredRollKey& key);
 
 // Both statements in one transaction. True only when committed with the roll
-// changed; otherwise nothing is left changed.
-bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction);
+// changed; otherwise nothing is left changed. *order (when given) tells what
+// became of the running order.
+bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction,
+                       RunningOrderChange* order = nullptr);
 // The delete in its own transaction. True only when committed with the roll
 // removed; otherwise nothing is left changed.
 bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key);

@@ -1,6 +1,7 @@
 #include "ScaleLink.h"
 
 #include "platform/SerialPort.h"
+#include "production/RollWeight.h"
 
 #include <QCoreApplication>
 
@@ -161,6 +162,10 @@ void ScaleLink::MSCommRoll_OnComm()
             continue;
         const QString weight = weightText(m_scaleBuffer);
         m_scaleBuffer.clear();
+        // Only a reading reaches the label: a frame of other bytes (noise on
+        // the line, a status frame) leaves the last reading on screen.
+        if (!isScaleReading(weight))
+            return;
         emit weightReceived(weight);
         // What still waits (the line feed) is read with the next arrival.
         return;

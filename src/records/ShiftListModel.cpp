@@ -77,7 +77,9 @@ QVariant ShiftListModel::headerData(int section, Qt::Orientation orientation, in
 void ShiftListModel::setRows(std::vector<ShiftListRow> rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    // The statement has no ORDER BY (its text stays as the server knows it):
+    // the list is put in roll-number order here, as a person reads it.
+    m_rows = sortedByRollNumber(std::move(rows));
     endResetModel();
 }
 

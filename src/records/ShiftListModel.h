@@ -32,6 +32,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The rows in roll-number order, whatever order the server gave.
     void setRows(std::vector<ShiftListRow> rows);
     void clear() { setRows({}); }
     const std::vector<ShiftListRow>& rows() const { return m_rows; }

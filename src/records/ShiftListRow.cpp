@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace knit {
@@ -32,6 +33,7 @@ ShiftListRow ShiftListRow::fromFields(const QStringList& fields)
     const int n = std::min<int>(int(fields.size()), shiftcol::Count);
     for (int i = 0; i < n; ++i)
         row.*Fields[size_t(i)] = fields[i];
+    row.keepAsListed();
     return row;
 }
 
@@ -61,6 +63,13 @@ double ShiftListRow::weightKg() const
         throw std::invalid_argument(
             QStringLiteral("Weight \"%1\" of roll %2 is not a number.").arg(weight, rollNum).toStdString());
     return kg;
+}
+
+std::vector<ShiftListRow> sortedByRollNumber(std::vector<ShiftListRow> rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ShiftListRow& a, const ShiftListRow& b) { return a.rollNum < b.rollNum; });
+    return rows;
 }
 
 std::array<QString, shiftcol::Count> shiftListHeaderCaptions()

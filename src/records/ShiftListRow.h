@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace knit {
 
@@ -54,8 +55,17 @@ struct ShiftListRow {
         styleNo, comCode, customerName, workSheetName, nameNo, comboName, workerCode, workerName, ordSerl, iptCode,
         jobDate, lotNo, rpm, thisCount, weight, needleCount, poNo, wsSerl, smpNo, bodyGubun, passCom;
 
+    // The columns a lot or worker pick writes, as the list read them. They
+    // are what the stored roll holds until a correction is committed, so the
+    // delete matches listed.lotNo and the journal's "before" names these,
+    // however often the row is touched or picked into meanwhile.
+    struct Listed {
+        QString lotNo, passCom, workerCode;
+        bool operator==(const Listed&) const = default;
+    } listed;
+
     // The row from the statement's texts: fields[0] is result column 1.
-    // Missing texts stay empty.
+    // Missing texts stay empty. The listed values are the ones read.
     static ShiftListRow fromFields(const QStringList& fields);
 
     // Text of result column n (1..30); "" outside.
@@ -67,8 +77,15 @@ struct ShiftListRow {
     // number throws std::invalid_argument naming the roll.
     double weightKg() const;
 
+    // Takes the current lot, pass company and worker as the listed ones.
+    void keepAsListed() { listed = {lotNo, passCom, workerCode}; }
+
     bool operator==(const ShiftListRow&) const = default;
 };
+
+// The rows in roll-number order, as a person reads a list; rolls of one
+// number keep their order.
+std::vector<ShiftListRow> sortedByRollNumber(std::vector<ShiftListRow> rows);
 
 // The header captions of SS1, column 1 at index 0. Their runs of blanks make
 // the narrow headers wrap into a Korean and an English line (the English line

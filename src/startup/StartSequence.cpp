@@ -91,10 +91,21 @@ std::unique_ptr<ConnectionHost> sbProgram_Init(MessageService& messages)
 StartedProgram runStartSequence(MessageService& messages, SingleInstance& instance, const WindowFactory& makeWindow)
 {
     StartedProgram started;
-    if (!instance.tryAcquire()) {
+    switch (instance.acquire()) {
+    case SingleInstance::Lock::Held:
+        break;
+    case SingleInstance::Lock::HeldByAnother:
         messages.show(alreadyRunningMessage());
         started.exitStatus = ExitAlreadyRunning;
         return started;
+    case SingleInstance::Lock::NotCreated: {
+        // No other copy is known to run: say what keeps this one from starting.
+        const QString reason = instance.failure();
+        reportToConsole(QStringLiteral("start failed"), reason);
+        messages.show(startFailureMessage(reason));
+        started.exitStatus = ExitStartFailed;
+        return started;
+    }
     }
 
     // Production comes first: a settings file others can read is named with

@@ -25,9 +25,9 @@
 #include "platform/widgets/SpreadGrid.h"
 #include "platform/widgets/TouchLabel.h"
 #include "production/OrderSelection.h"
-#include "production/RollEntryWiring.h"
+#include "frmfac/RollEntryWiring.h"
 #include "production/RollRegistration.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "startup/RecordAccess.h"
 #include "support/FakeSerialPort.h"
@@ -37,7 +37,7 @@
 #include "support/QtPrint.h"
 #include "support/RecordingLabelPrinter.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
 #include "terminal/shell/ShellView.h"
@@ -176,11 +176,14 @@ protected:
     }
 
     // Every value of the first row of a statement run on a second connection
-    // (it sees only what was committed).
+    // (it sees only what was committed); empty when there is no row. A
+    // statement that fails fails the test: an empty answer means no row.
     QStringList committedRow(const QString& sql)
     {
         QStringList row;
-        if (other.OpenRecordset(sql) && !other.IsEof())
+        if (!other.OpenRecordset(sql))
+            ADD_FAILURE() << sql.toStdString() << ": " << other.lastError().toStdString();
+        else if (!other.IsEof())
             for (int c = 0; c < other.columnCount(); ++c)
                 row << other.FieldText(c);
         other.CloseRecordset();

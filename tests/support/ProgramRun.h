@@ -85,13 +85,17 @@ public:
         return env;
     }
 
-    // The boxes the program showed, in order.
+    // The boxes the program showed, in order. The program makes its log at
+    // start: no log fails the test, so that "no box" is never read from a
+    // program that did not run.
     std::vector<knit::Message> shownMessages() const
     {
         std::vector<knit::Message> shown;
         QFile f(messageLog());
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "no message log " << messageLog().toStdString() << ": " << f.errorString().toStdString();
             return shown;
+        }
         for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             shown.push_back(knit::MessageLogService::fromLine(line));
         return shown;

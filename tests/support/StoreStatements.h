@@ -1,13 +1,15 @@
 #pragma once
 
-// The terminal's statements as the screens build them, piece by piece, for
-// the statement tests and the store benchmark: both must run exactly the text
-// the terminal sends.
+// The terminal's statements for the statement tests and the store
+// benchmarks: both must run exactly the text the terminal sends.
 #include "production/LotList.h"
 #include "common/CodeLookup.h"
 #include "production/RollInsert.h"
 #include "query/ProgressQuery.h"
+#include "production/OrderClosingRule.h"
 #include "production/RollNumber.h"
+#include "records/LabelReprint.h"
+#include "records/RollCorrection.h"
 #include "records/ShiftListQuery.h"
 #include "records/WorkerList.h"
 #include "startup/Statement.h"
@@ -21,15 +23,9 @@ namespace knit::storetext {
 
 using knit::Statement;
 
-inline const QString CRLF = QStringLiteral("\r\n");
-inline const QString LF = QStringLiteral("\n");
-
-// ---------------------------------------------------------------------------
-// The statements, piece by piece as the screens build them.
-// ---------------------------------------------------------------------------
-
-// The statements that the terminal already builds come from its own
-// builders, so the tests check exactly what the screens send.
+// Every statement comes from the terminal's own builders, so the tests and
+// benchmarks run exactly what the screens send; these helpers only spell the
+// builders' arguments the way the tests write them.
 inline Statement machineQuery(const QString& section)
 {
     return knit::machineQueryStatement(section);
@@ -63,90 +59,53 @@ inline Statement shiftList(const QString& jobDate, const QString& shift, const Q
     return knit::dayMakeStatement(jobDate, shift, section, machine);
 }
 
-// The four keys of a listed roll that the correction and the delete use.
+// The keys of a listed roll that the correction and the delete use.
 struct RollKeys {
     QString rollNum, jobDate, machine, shift, serl;
 };
-
-inline Statement correctionUpdate(const RollKeys& k, const QString& ipt, const QString& lot, const QString& passCom,
-                           const QString& count, const QString& worker)
-{
-    Statement s;
-    s << " UPDATE MK_DAYMAKE SET " << CRLF << " IPT_CODE = '" << ipt << "', " << CRLF << " LOT_NO = '";
-    s.text(lot) << "', " << CRLF << " PASS_COM = '";
-    s.text(passCom) << "', " << CRLF << " THIS_COUNT = ";
-    s.number(count) << ", " << CRLF << " INS_SCODE = '";
-    s.text(worker) << "' " << CRLF << " WHERE ROLL_NUM = '";
-    s.text(k.rollNum) << "' AND JOB_DATE = '";
-    s.text(k.jobDate) << "' AND MACH_CODE = '";
-    s.text(k.machine) << "' AND DAY_GUBUN = '";
-    s.text(k.shift) << "' AND ORD_SERL = '";
-    s.text(k.serl) << "'" << CRLF;
-    return s;
-}
 
 struct OrderKeys {
     QString machine, po, com, wsSerl, nameNo, smpNo, bodyGubun;
 };
 
-inline Statement rollOrderUpdate(const OrderKeys& o, const QString& ipt, const QString& lot, const QString& passCom,
-                          const QString& worker)
+inline knit::RollOrderKey rollOrderKey(const OrderKeys& o)
 {
-    Statement s;
-    s << " UPDATE MK_ROLL_ORDER SET " << CRLF << " IPT_CODE = '" << ipt << "', " << CRLF << " LOT_NO = '";
-    s.text(lot) << "', " << CRLF << " PASS_COM = '";
-    s.text(passCom) << "', " << CRLF << " WORK_ID = '";
-    s.text(worker) << "' " << CRLF << " WHERE MACH_CODE = '";
-    s.text(o.machine) << "' " << CRLF << " AND PO_NO = '";
-    s.text(o.po) << "' " << CRLF << " AND COM_CODE = '";
-    s.text(o.com) << "' " << CRLF << " AND WS_SERL = ";
-    s.number(o.wsSerl) << " " << CRLF << " AND NAME_NO = ";
-    s.number(o.nameNo) << " " << CRLF << " AND SMP_NO = '";
-    s.text(o.smpNo) << "' " << CRLF << " AND BODY_GUBUN = '";
-    s.text(o.bodyGubun) << "' " << CRLF;
-    return s;
+    return {o.machine, o.po, o.com, o.wsSerl, o.nameNo, o.smpNo, o.bodyGubun};
+}
+
+// ipt: the inspection-room code "01".."04".
+inline knit::RollCorrection correction(const QString& ipt, const QString& lot, const QString& passCom,
+                                       const QString& count, const QString& worker, const OrderKeys& order = {})
+{
+    return {ipt.toInt(), lot, passCom, count, worker, rollOrderKey(order)};
+}
+
+inline Statement correctionUpdate(const RollKeys& k, const QString& ipt, const QString& lot, const QString& passCom,
+                                  const QString& count, const QString& worker)
+{
+    return knit::rollCorrectionStatement({k.rollNum, k.jobDate, k.machine, k.shift, k.serl, {}},
+                                         correction(ipt, lot, passCom, count, worker));
+}
+
+inline Statement rollOrderUpdate(const OrderKeys& o, const QString& ipt, const QString& lot, const QString& passCom,
+                                 const QString& worker)
+{
+    return knit::runningOrderCorrectionStatement(correction(ipt, lot, passCom, QString(), worker, o));
 }
 
 inline Statement rollDelete(const RollKeys& k, const QString& lot)
 {
-    Statement s;
-    s << " DELETE FROM MK_DAYMAKE " << CRLF << " WHERE ROLL_NUM = '";
-    s.text(k.rollNum) << "' AND JOB_DATE = '";
-    s.text(k.jobDate) << "' AND MACH_CODE = '";
-    s.text(k.machine) << "' AND DAY_GUBUN = '";
-    s.text(k.shift) << "' AND ORD_SERL = ";
-    s.number(k.serl) << " AND LOT_NO = '";
-    s.text(lot) << "'" << CRLF;
-    return s;
+    return knit::rollDeleteStatement({k.rollNum, k.jobDate, k.machine, k.shift, k.serl, lot});
 }
 
 inline Statement orderClose(const OrderKeys& o)
 {
-    Statement s;
-    s << " UPDATE MK_ROLL_ORDER SET " << CRLF << " HIDE_YN = 'Y' " << CRLF << " WHERE " << CRLF << " MACH_CODE = '";
-    s.text(o.machine) << "' " << CRLF << " AND PO_NO = '";
-    s.text(o.po) << "' " << CRLF << " AND COM_CODE = '";
-    s.text(o.com) << "' " << CRLF << " AND WS_SERL = ";
-    s.number(o.wsSerl) << " " << CRLF << " AND NAME_NO = ";
-    s.number(o.nameNo) << " " << CRLF << " AND SMP_NO = '";
-    s.text(o.smpNo) << "' " << CRLF << " AND BODY_GUBUN = '";
-    s.text(o.bodyGubun) << "' " << CRLF;
-    return s;
+    return knit::orderClosingStatement(rollOrderKey(o));
 }
 
 inline Statement reprintLookup(const QString& rollNum)
 {
-    Statement s;
-    s << "select  f.sname, c.STYLE_NO, d.WS_NAME, e.GUBUN_NAME, a.LOT_NO, a.JOB_DATE, g.MACH_NAME, a.WEIGHT, b.CHIM_SU, A.PASS_COM "
-      << LF << " from mk_daymake a " << LF << "  left outer join mk_day_order b" << LF
-      << "  on a.JOB_DATE = b.ORDER_DATE and a.MACH_CODE = b.MACH_CODE " << "       and a.ORD_SERL = b.ORD_SERL and a.DAY_GUBUN = b.DAY_GUBUN"
-      << LF << "  left outer join mk_jstyle c on b.COM_CODE = c.COM_CODE and b.PO_NO = c.PO_NO" << LF
-      << "  left outer join MK_WORKSHEET d on b.COM_CODE = d.COM_CODE and b.PO_NO = d.PO_NO " << "       and b.WS_SERL = d.WS_SERL"
-      << LF << "  left outer join MK_WS_PATTERN e on b.COM_CODE = e.COM_CODE and b.PO_NO = e.PO_NO "
-      << "       and b.WS_SERL = e.WS_SERL and b.NAME_NO = e.NAME_NO" << LF << "  left outer join tsl15 f on b.COM_CODE = f.CODE"
-      << LF << "  left outer join MK_MACHINE g on a.MACH_CODE = g.MACH_CODE" << LF << "  where a.ROLL_NUM = '";
-    s.text(rollNum) << "' ";
-    return s;
+    return knit::reprintLookupStatement(rollNum);
 }
 
 inline Statement lotList(const QString& com, const QString& po, const QString& wsSerl, const QString& nameNo,

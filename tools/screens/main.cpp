@@ -17,12 +17,12 @@
 #include "platform/widgets/TouchLook.h"
 #include "production/LotList.h"
 #include "common/CodeFinder.h"
-#include "production/RollEntryWiring.h"
 #include "production/UsualWeight.h"
 #include "production/WeightCheck.h"
+#include "frmfac/RollEntryWiring.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressQuery.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/RecordCorrection.h"
 #include "records/RollCorrection.h"
@@ -34,7 +34,7 @@
 #include "support/ManualTickSource.h"
 #include "support/RecordingLabelPrinter.h"
 #include "support/RecordingMessageService.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
 #include "terminal/shell/ShellView.h"
@@ -318,13 +318,20 @@ int main(int argc, char** argv)
         // correction bar (lot, worker and count may be changed).
         touch(frm.findChild<QWidget*>(QStringLiteral("BTNSAVE")));
         const QString rollNumber = frm.labelRecord().ROLL_NUM;
-        knit::Statement thatRoll(QStringLiteral("A.ROLL_NUM = '"));
-        thatRoll.text(rollNumber) << "'";
-        std::vector<knit::ListedRoll> listed = knit::demo::listedRolls(db, thatRoll);
-        if (listed.empty())
+        knit::Statement thatShift(QStringLiteral("SELECT A.JOB_DATE, A.DAY_GUBUN, E.FT_CODE, A.MACH_CODE "
+                                                 "FROM MK_DAYMAKE A JOIN MK_MACHINE E ON E.MACH_CODE = A.MACH_CODE "
+                                                 "WHERE A.ROLL_NUM = '"));
+        thatShift.text(rollNumber) << "'";
+        const std::vector<knit::ShiftListRow> listed = knit::demo::listedRolls(db, thatShift);
+        const auto saved = std::find_if(listed.begin(), listed.end(),
+                                        [&](const knit::ShiftListRow& r) { return r.rollNum == rollNumber; });
+        if (saved == listed.end())
             throw std::runtime_error("the saved roll was not found");
-        frm.setListedRolls([&listed](int row) { return row == 1 ? &listed.front() : nullptr; });
-        frm.correction().SS1_Click(1, 1);
+        const int savedRow = int(saved - listed.begin()) + 1;
+        frm.setListedRolls([&listed](int row) -> const knit::ShiftListRow* {
+            return row >= 1 && row <= int(listed.size()) ? &listed[size_t(row - 1)] : nullptr;
+        });
+        frm.correction().SS1_Click(1, savedRow);
         camera.shoot(QStringLiteral("correction-panel"));
         touch(frm.correction().BTNCAN);
 

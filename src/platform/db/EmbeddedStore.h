@@ -16,7 +16,9 @@ struct EmbeddedOptions {
 // Opens an existing embedded store read-write (WAL journal, synchronous
 // writes, bounded busy wait) and registers the database's own functions and
 // procedures on it. GETDATE() reads the given clock. A missing or unreadable
-// file throws DbError: opening never creates a store.
+// file throws DbError: opening never creates a store. A store of an earlier
+// schema version is brought up to date in one transaction (what it lacks is
+// created and filled from its rows); one of a later version throws DbError.
 std::shared_ptr<DbConnection> openEmbeddedStore(const QString& path, std::shared_ptr<const Clock> clock,
                                                 EmbeddedOptions options = {});
 

@@ -2,7 +2,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/widgets/ControlName.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/PickTarget.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
@@ -154,15 +154,13 @@ void LotPanel::sbLotList()
                            m_state.LotKeyPoNo,    m_state.LotKeyWsSerl,  m_state.LotKeySmpNo,
                            m_state.LotKeyBodyGubun};
         LotListResult result = readLotList(m_db, lotListStatement(keys, m_shell.LBLDATE->caption()));
-        if (!result.ok) {
-            m_messages.show(serverErrorMessage());
-            return;
-        }
         const int n = int(result.lots.size());
-        if (n == 0) {
-            // An empty list is one empty page: no page label or arrows left
-            // over from an earlier order.
+        if (!result.ok || n == 0) {
+            // An empty or failed list is one empty page: no page label or
+            // arrows left over from an earlier order.
             setPagingShown(false);
+            if (!result.ok)
+                m_messages.show(serverErrorMessage());
             return;
         }
         if (n > LotWarnAbove)

@@ -2,7 +2,7 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/widgets/ControlName.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/PickTarget.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"

@@ -94,7 +94,7 @@ public:
     static Message journalFailureMessage(const QString& error);
     // The rows of the shift's production list SS1 (1-based) for the
     // correction bar; nullptr for a row that is not there.
-    void setListedRolls(std::function<ListedRoll*(int row)> rows) { m_listedRolls = std::move(rows); }
+    void setListedRolls(std::function<const ShiftListRow*(int row)> rows) { m_listedRolls = std::move(rows); }
 
     FormState& state() { return m_state; }
     RecordAccess& Db() { return m_db; }
@@ -139,8 +139,8 @@ private:
     void endProgram();
     void offerPendingLabels();
     void journalRollStored(const RollRow& row, const std::optional<WeightWarning>& warning);
-    void journalRollCorrected(const ListedRoll& roll, const RollCorrection& stored);
-    void journalRollDeleted(const ListedRoll& roll);
+    void journalRollCorrected(const ShiftListRow& roll, const RollCorrection& stored, const RunningOrderChange& order);
+    void journalRollDeleted(const ShiftListRow& roll);
     void journalOrderClosed(const RollOrderKey& order, const QString& workerCode);
     void endProcess(int status);
 
@@ -182,12 +182,7 @@ private:
     std::unique_ptr<PendingLabelOffer> m_pendingOffer;
     JournalStamp m_lastRoll; // who registered the roll whose label prints next
     bool m_printing = false; // the label window is up
-    std::function<ListedRoll*(int)> m_listedRolls = [](int) -> ListedRoll* { return nullptr; };
-    // The listed roll opened for correction as it stands, and as the list
-    // read it when it was touched (its lot is what the delete matches).
-    ListedRoll m_openedRoll;
-    ListedRoll m_openedAsListed;
-    int m_openedRow = 0;
+    std::function<const ShiftListRow*(int)> m_listedRolls = [](int) -> const ShiftListRow* { return nullptr; };
 
     bool m_deactivatedByBox = false;
     bool m_ended = false;

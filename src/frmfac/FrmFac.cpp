@@ -10,7 +10,7 @@
 #include "startup/SettingsStore.h"
 #include "production/RollRegistration.h"
 #include "production/WeightCheck.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "production/keypad/Keypad.h"
 #include "production/keypad/KeypadView.h"
 #include "records/BarcodeReprint.h"
@@ -85,7 +85,17 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         s, m_state, m_messages,
         ExitPanel::Hooks{m_exitCode, [this] { m_machines->resetMachineColours(); }, [this] { endProgram(); }});
     m_barcodeReprint = std::make_unique<BarcodeReprint>(
-        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this] { printLabel(LabelPath::Reprint, QString(), QString()); }});
+        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this] {
+                                      // The lookup by number reads neither the roll's machine
+                                      // code nor its worker: the journal names the machine
+                                      // selected on the screen and the worker of its order
+                                      // chosen last, where there are.
+                                      const QString machine = m_machines->selectedMachineCode();
+                                      const QString worker =
+                                          machine.isEmpty() ? QString()
+                                                            : m_board->orders().at(m_state.SelectedOrderSlot).workerCode();
+                                      printLabel(LabelPath::Reprint, machine, worker);
+                                  }});
 
     m_weightCheck = std::make_unique<WeightCheck>(*m_entry);
     m_orderSelection = std::make_unique<OrderSelection>(
@@ -107,39 +117,28 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         s, *m_entry, m_state, m_db, m_labelRecord, m_messages,
         RecordCorrection::Hooks{[this](int row) { return m_listedRolls(row); },
                                 [this] {
-                                    const ListedRoll* roll = m_listedRolls(m_state.SelectedRecordRow);
+                                    const ShiftListRow* roll = m_listedRolls(m_state.SelectedRecordRow);
                                     printLabel(LabelPath::Reprint, roll ? roll->machineCode : QString(),
                                                roll ? roll->workerCode : QString());
                                 },
                                 [this] { m_machines->resetMachineColours(); },
-                                [this](const ListedRoll& roll, const RollCorrection& stored) {
-                                    journalRollCorrected(roll, stored);
-                                },
-                                [this](const ListedRoll& roll) { journalRollDeleted(roll); }});
+                                [this](const ShiftListRow& roll, const RollCorrection& stored,
+                                       const RunningOrderChange& order) { journalRollCorrected(roll, stored, order); },
+                                [this](const ShiftListRow& roll) { journalRollDeleted(roll); }});
 
     m_shiftList = std::make_unique<ShiftListPanel>(
         s, *m_board, m_state, m_db, m_messages,
         ShiftListPanel::Hooks{[this] { return m_machines->selectedMachineCode(); }});
     m_pickTarget = std::make_unique<PickTarget>(m_state, m_board->orders(), m_shiftList->rows());
     // A touch on a listed roll opens it in the correction bar. The correction
-    // works on the list's row as it stands (a lot or worker pick changes it)
-    // and deletes by the lot the list read, taken when the row is touched.
-    m_listedRolls = [this](int row) -> ListedRoll* {
+    // works on the list's row itself: picks change it, and it keeps the
+    // values the list read, by which the roll is found and journalled.
+    m_listedRolls = [this](int row) -> const ShiftListRow* {
         const ShiftListModel& rows = m_shiftList->rows();
-        if (!rows.hasRow(row))
-            return nullptr;
-        const ShiftListRow& listed = rows.row(row);
-        if (row != m_openedRow) {
-            m_openedRow = row;
-            m_openedAsListed = listedRollOf(listed, listed.lotNo);
-        }
-        m_openedRoll = listedRollOf(listed, m_openedAsListed.listedLotNo);
-        return &m_openedRoll;
+        return rows.hasRow(row) ? &rows.row(row) : nullptr;
     };
-    connect(m_shiftList->SS1, &ui::SpreadGrid::cellTouched, this, [this](int row, int col) {
-        m_openedRow = 0;
-        m_correction->SS1_Click(col, row);
-    });
+    connect(m_shiftList->SS1, &ui::SpreadGrid::cellTouched, this,
+            [this](int row, int col) { m_correction->SS1_Click(col, row); });
     m_lotList = std::make_unique<LotPanel>(s, *m_entry, *m_pickTarget, m_state, m_db, m_messages);
     m_workerList = std::make_unique<WorkerPanel>(
         s, *m_entry, *m_pickTarget, m_state, m_db, m_messages,
@@ -201,29 +200,27 @@ void FrmFac::journalRollStored(const RollRow& row, const std::optional<WeightWar
                                                    warning ? weightWarningToJson(*warning) : QJsonObject()));
 }
 
-// The journal keeps a correction's columns as the list showed them before
-// any pick and as they were stored.
-void FrmFac::journalRollCorrected(const ListedRoll& roll, const RollCorrection& stored)
+// The journal keeps a correction's columns as the list read them and as
+// they were stored, and the running order's columns before and after, so
+// that both tables' changes can be read back.
+void FrmFac::journalRollCorrected(const ShiftListRow& roll, const RollCorrection& stored,
+                                  const RunningOrderChange& order)
 {
-    const ListedRoll& before = m_openedAsListed.rollNumber == roll.rollNumber ? m_openedAsListed : roll;
-    m_journal->append(JournalEntry::rollCorrected(journalStamp(roll.machineCode, stored.workerCode), roll.rollNumber,
-                                                  correctedColumnsToJson(before), correctedColumnsToJson(stored)));
+    JournalEntry entry = JournalEntry::rollCorrected(journalStamp(roll.machineCode, stored.workerCode), roll.rollNum,
+                                                     correctedColumnsToJson(roll), correctedColumnsToJson(stored));
+    entry.fields.insert(QStringLiteral("running_order"), runningOrderChangeToJson(stored, order));
+    m_journal->append(entry);
 }
 
-void FrmFac::journalRollDeleted(const ListedRoll& roll)
+void FrmFac::journalRollDeleted(const ShiftListRow& roll)
 {
-    const ListedRoll& asListed = m_openedAsListed.rollNumber == roll.rollNumber ? m_openedAsListed : roll;
-    m_journal->append(JournalEntry::rollDeleted(journalStamp(roll.machineCode, asListed.workerCode), roll.rollNumber,
-                                                listedRollToJson(asListed)));
+    m_journal->append(JournalEntry::rollDeleted(journalStamp(roll.machineCode, roll.listed.workerCode), roll.rollNum,
+                                                listedRollToJson(roll)));
 }
 
 void FrmFac::journalOrderClosed(const RollOrderKey& order, const QString& workerCode)
 {
-    const QJsonObject keys{{QStringLiteral("MACH_CODE"), order.machineCode}, {QStringLiteral("PO_NO"), order.poNo},
-                           {QStringLiteral("COM_CODE"), order.comCode},      {QStringLiteral("WS_SERL"), order.wsSerial},
-                           {QStringLiteral("NAME_NO"), order.nameNo},        {QStringLiteral("SMP_NO"), order.sampleNo},
-                           {QStringLiteral("BODY_GUBUN"), order.bodyGubun}};
-    m_journal->append(JournalEntry::orderClosed(journalStamp(order.machineCode, workerCode), keys));
+    m_journal->append(JournalEntry::orderClosed(journalStamp(order.machineCode, workerCode), rollOrderKeyToJson(order)));
 }
 
 void FrmFac::offerPendingLabels()
@@ -349,6 +346,10 @@ void FrmFac::endProcess(int status)
         return;
     m_ended = true;
     m_ticks.stop();
+    // No touch reaches a handler any more: the window stays on screen until
+    // the event loop has ended, and a touch now would only find Db released
+    // and show a second box after the one that ended the program.
+    setEnabled(false);
     m_db.CloseRecordset();
     m_db.SetConnection(nullptr);
     m_quit(status);

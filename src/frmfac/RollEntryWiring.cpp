@@ -7,10 +7,10 @@
 #include "platform/widgets/Panel3D.h"
 #include "platform/widgets/TouchLabel.h"
 #include "production/WeightCheck.h"
-#include "production/entry/EntryPanel.h"
+#include "terminal/entry/EntryPanel.h"
 #include "records/LabelWindow.h"
 #include "records/ScaleLink.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 #include "terminal/shell/ShellView.h"
 
 #include <QPointer>

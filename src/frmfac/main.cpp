@@ -7,11 +7,11 @@
 #include "platform/SingleInstance.h"
 #include "platform/widgets/TouchLook.h"
 #include "platform/TickSource.h"
-#include "production/RollEntryWiring.h"
+#include "frmfac/RollEntryWiring.h"
 #include "query/QueryScreenHost.h"
 #include "startup/SettingsStore.h"
 #include "startup/StartSequence.h"
-#include "terminal/FrmFac.h"
+#include "frmfac/FrmFac.h"
 
 #include <QApplication>
 #include <QTextStream>
