@@ -22,6 +22,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/db/OdbcConnection.h"
 #include "production/OrderClosingRule.h"
+#include "production/RollWeight.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressGrid.h"
 #include "query/QueryScreenHost.h"
@@ -46,6 +47,7 @@
 
 using entrytest::EntryTerminal;
 using knit::Message;
+using knit::MsgAnswer;
 using knit::standin::SqlServerStandIn;
 using knit::ui::PictureButton;
 using knit::ui::SpreadGrid;
@@ -269,6 +271,32 @@ TEST_F(StandInTerminal, MachineAndOrderTouchesOpenTheEntryWithTheOrdersFigures)
     EXPECT_EQ(caption("LBLRPM"), QStringLiteral("24"));
     EXPECT_TRUE(caption("LBLWORKER").contains(QStringLiteral("김민수")));
     EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+}
+
+// The order's usual roll weight is read over the server when the order is
+// touched (two rolls are too few; a third saved makes it the median), and a
+// reading far from it is asked about before anything is stored.
+TEST_F(StandInTerminal, UsualWeightIsReadAtTheOrderTouchAndAFarReadingIsAsked)
+{
+    touchOrder(1);
+    EXPECT_EQ(caption("LBLUSUAL_WEIGHT_ENG"), QString());
+    scalePort->feed("ST,GS,   20.91 kg\r\n");
+    touch("BTNSAVE");
+    ASSERT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    ASSERT_EQ(rollCount(), 4);
+
+    touchOrder(1); // 20.6, 20.91 and 21.1 kg stored: the median
+    EXPECT_EQ(caption("LBLUSUAL_WEIGHT_ENG"), QStringLiteral("usual 20.9 kg"));
+    scalePort->feed("ST,GS,   12.31 kg\r\n");
+    messages.queueAnswer(MsgAnswer::No);
+    touch("BTNSAVE");
+    const knit::DecimalWeight reading = *knit::parseScaleReading(QStringLiteral("12.31 kg"));
+    const knit::DecimalWeight usual = *knit::parseScaleReading(QStringLiteral("20.9"));
+    EXPECT_EQ(messages.shown(), std::vector<Message>{knit::RollRegistration::farFromUsualMessage(reading, usual)})
+        << ::testing::PrintToString(messages.shown());
+    EXPECT_EQ(rollCount(), 4);
+    EXPECT_TRUE(shown("SP4"));
+    EXPECT_EQ(caption("LBLWEIGHT"), QStringLiteral("12.31 kg"));
 }
 
 // The lot and the worker picked on their lists land in the order row, and
