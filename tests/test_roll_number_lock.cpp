@@ -10,6 +10,7 @@
 #include "production/RollNumber.h"
 #include "startup/RecordAccess.h"
 #include "support/FixtureStore.h"
+#include "support/QtPrint.h"
 #include "support/standin/SqlServerStandIn.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ class RollNumberLockStandIn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
-        ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
-            << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
-               "install the tdsodbc package (scripts/setup.sh).";
+        ASSERT_EQ(knit::standin::SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
         QString error;
         ASSERT_TRUE(store.build({}, &error)) << error.toStdString();
         server.start(store.path, store.clock);

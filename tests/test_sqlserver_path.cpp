@@ -13,6 +13,7 @@
 #include "startup/TransactionGuard.h"
 #include "support/EntryTerminal.h"
 #include "support/FixtureStore.h"
+#include "support/QtPrint.h"
 #include "support/standin/SqlServerStandIn.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ const QString seed = rolls + QStringLiteral(
 
 void requireFreeTds()
 {
-    // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
-    ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
-        << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
-           "install the tdsodbc package (scripts/setup.sh).";
+    ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
 }
 
 // One store served by the stand-in; the same file is also reachable as the

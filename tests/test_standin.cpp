@@ -6,6 +6,7 @@
 // the round-trip count.
 
 #include "platform/db/OdbcConnection.h"
+#include "support/QtPrint.h"
 #include "support/standin/SqlServerStandIn.h"
 #include "support/FixtureStore.h"
 
@@ -175,10 +176,7 @@ class StandIn : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
-        ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
-            << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
-               "install the tdsodbc package (scripts/setup.sh).";
+        ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
         QString error;
         ASSERT_TRUE(store.build(seed, &error)) << error.toStdString();
         server.start(store.path, store.clock);

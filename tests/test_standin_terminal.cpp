@@ -109,10 +109,7 @@ protected:
     void SetUp() override
     {
         keepOdbcConfigurationPrivate();
-        // Never skipped: the driver comes with tdsodbc (scripts/setup.sh).
-        ASSERT_TRUE(knit::db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
-            << "The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
-               "install the tdsodbc package (scripts/setup.sh).";
+        ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
         EntryTerminal::SetUp();
         if (HasFatalFailure())
             return;

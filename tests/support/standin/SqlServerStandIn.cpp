@@ -48,6 +48,14 @@ QString SqlServerStandIn::connectionString(const QString& database, const QStrin
     return db::sqlServerConnectionString(QStringLiteral("FreeTDS"), server(), database, user, password);
 }
 
+QString SqlServerStandIn::freeTdsDriverMissing()
+{
+    if (db::installedOdbcDrivers().contains(QStringLiteral("FreeTDS")))
+        return {};
+    return QStringLiteral("The FreeTDS ODBC driver is not registered with the driver manager (odbcinst -q -d); "
+                          "install the tdsodbc package (scripts/setup.sh).");
+}
+
 void SqlServerStandIn::failNextAsDeadlock(const QString& text)
 {
     QMutexLocker lock(&m_control->mutex);

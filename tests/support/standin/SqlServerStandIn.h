@@ -66,6 +66,12 @@ public:
                              const QString& user = QStringLiteral("floor"),
                              const QString& password = QStringLiteral("floor")) const;
 
+    // Why the stand-in cannot be reached through the program's driver: ""
+    // when the FreeTDS ODBC driver is registered with the driver manager,
+    // otherwise what to install. Tests over the stand-in fail on it, never
+    // skip.
+    static QString freeTdsDriverMissing();
+
     // --- Faults. Statement texts are matched by containment, ignoring case.
 
     // The next statement (of any session) whose text contains `text` makes
