@@ -666,13 +666,11 @@ TEST(OdbcFreeTds, DriverAsksForEncryptionWhateverFreetdsConfSays)
 
 // Plays a SQL Server whose link dies after the login: it accepts the
 // pre-login and login, answers every batch and transaction-manager request
-// with "done", but never answers a batch that holds `silentText` or a
-// transaction-manager request of type `silentRequest` (7: commit), nor the
+// with "done", but never answers a batch that holds `silentText`, nor the
 // driver's cancel that follows, as a server behind a dead network would not.
 class SilentServer {
 public:
-    explicit SilentServer(QByteArray silentText, quint16 silentRequest = 0)
-        : m_silent(std::move(silentText)), m_silentRequest(silentRequest)
+    explicit SilentServer(QByteArray silentText) : m_silent(std::move(silentText))
     {
         std::promise<quint16> listening;
         m_port = listening.get_future().share();
@@ -742,17 +740,6 @@ private:
                 reply = packet(0x04, done());
                 break;
             }
-            case 0x0e: { // transaction manager: its request type after the headers
-                const QByteArray body = p.mid(8);
-                const int headers = body.size() >= 4 ? qFromLittleEndian<quint32>(body.constData()) : 0;
-                if (m_silentRequest != 0 && body.size() >= headers + 2
-                    && qFromLittleEndian<quint16>(body.constData() + headers) == m_silentRequest) {
-                    m_held = true;
-                    continue;
-                }
-                reply = packet(0x04, done());
-                break;
-            }
             case 0x06: // cancel: the dead link does not answer it either
                 continue;
             default:
@@ -764,7 +751,6 @@ private:
     }
 
     QByteArray m_silent;
-    quint16 m_silentRequest;
     std::thread m_thread;
     std::shared_future<quint16> m_port;
     QByteArray m_buffer;
@@ -776,9 +762,8 @@ private:
 // after the statement timeout as a failure, so the caller's error path runs
 // (the clock's message, "not saved") instead of the window freezing until
 // TCP gives up. Without the limit the driver waits for ever and the test's
-// time limit ends it. A commit is limited too: FreeTDS takes
-// SQL_ATTR_CONNECTION_TIMEOUT for the login alone and is given the limit in
-// the connection string.
+// time limit ends it. A commit (a batch of its own on SQL Server) is limited
+// the same way.
 TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
 {
     REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
@@ -786,23 +771,22 @@ TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
     struct Case {
         const char* name;
         QByteArray silentText;
-        quint16 silentRequest; // 7: commit
         Work work;
     };
     const Case cases[] = {
-        {"statement", "WAITFOR", 0,
+        {"statement", "WAITFOR",
          [](DbConnection& c, QString* error) {
              ResultSet result;
              return c.query(QStringLiteral(" SELECT GETDATE() WAITFOR "), result, error);
          }},
-        {"commit", "never held", 7,
+        {"commit", "COMMIT TRANSACTION",
          [](DbConnection& c, QString* error) {
              return c.begin(error) && c.execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 1"), error)
                  && c.commit(error);
          }},
     };
     for (const Case& c : cases) {
-        SilentServer server(c.silentText, c.silentRequest);
+        SilentServer server(c.silentText);
         knit::db::OdbcOptions options;
         options.statementTimeoutSeconds = 1;
         std::shared_ptr<DbConnection> connection;

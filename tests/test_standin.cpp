@@ -766,12 +766,15 @@ TEST_F(StandIn, RoundTripsAreCountedPerSession)
     EXPECT_EQ(server.totalRoundTrips(), 0);
     scalar(*a, QStringLiteral("SELECT 1"));
     scalar(*a, QStringLiteral("SELECT 2"));
+    // The program's transaction is batch text: BEGIN TRANSACTION goes with
+    // its first batch and COMMIT is one more, so a change costs two.
     QString error;
-    ASSERT_TRUE(b->begin(&error));  // one request: begin
-    ASSERT_TRUE(b->commit(&error)); // commit (and begin anew), then autocommit on: a rollback
+    ASSERT_TRUE(b->begin(&error));
+    ASSERT_TRUE(b->execute(QStringLiteral("UPDATE T_ROLL SET W = W WHERE ID = 1"), &error)) << error.toStdString();
+    ASSERT_TRUE(b->commit(&error)) << error.toStdString();
     EXPECT_EQ(server.roundTrips(spidA), 2);
-    EXPECT_EQ(server.roundTrips(spidB), 3);
-    EXPECT_EQ(server.totalRoundTrips(), 5);
+    EXPECT_EQ(server.roundTrips(spidB), 2);
+    EXPECT_EQ(server.totalRoundTrips(), 4);
 }
 
 } // namespace

@@ -161,7 +161,9 @@ QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QSt
     checkRollNumberLockAnswer(firstColumn(db, rollNumberLockStatement(machineCode, jobDate)).value(0), machineCode,
                               jobDate);
     const QString next = nextRollNumber(db, machineCode, jobDate, prefix);
-    if (shown.isEmpty() || !shown.startsWith(prefix))
+    // The number after the highest stored one is free by construction: the
+    // usual case, and one statement fewer on a slow link.
+    if (shown.isEmpty() || !shown.startsWith(prefix) || shown == next)
         return next;
     const QString taken = firstColumn(db, rollNumberTakenStatement(machineCode, jobDate, shown)).value(0);
     return taken.toInt() == 0 ? shown : next;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Last, so that the macros of windows.h reach no other header.
@@ -40,6 +41,8 @@ const QString PasswordMask = QStringLiteral("****");
 const QString OwnRowCount = QStringLiteral("\r\nSELECT @@ROWCOUNT");
 // Opens a transaction for a driver to end, see OdbcConnection::settleDriver.
 const QString BeginTransaction = QStringLiteral("BEGIN TRANSACTION");
+const QString CommitTransaction = QStringLiteral("COMMIT TRANSACTION");
+const QString RollbackTransaction = QStringLiteral("ROLLBACK TRANSACTION");
 // SQL Server's number for "chosen as the deadlock victim"; SQLSTATE 40001 is
 // the same for ODBC ("serialization failure").
 constexpr SQLINTEGER DeadlockVictim = 1205;
@@ -171,12 +174,15 @@ private:
     bool setAutocommit(bool on, QString* error);
     bool autocommitIsOn() const;
     bool settleDriver();
+    // Ends SQL Server's transaction, kept as batch text (see begin()).
+    bool endAsText(const QString& sql, bool commit, QString* error);
 
     std::unique_ptr<Handle> m_env;
     std::unique_ptr<Handle> m_dbc;
     bool m_connected = false;
     bool m_inTransaction = false;
-    bool m_countsByRowcount = false; // SQL Server: see OwnRowCount
+    bool m_countsByRowcount = false; // SQL Server: see OwnRowCount; transactions as text
+    bool m_beginPending = false; // SQL Server: BEGIN TRANSACTION goes with the next batch
     bool m_lastFailureWasDeadlock = false; // of the last call
     qint64 m_changedRows = 0; // of the last execute()
     QString m_description;
@@ -229,8 +235,17 @@ OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions opti
 
 OdbcConnection::~OdbcConnection()
 {
-    if (m_inTransaction)
+    if (m_inTransaction && m_countsByRowcount) {
+        if (!m_beginPending) {
+            Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+            if (statement) {
+                std::vector<SQLWCHAR> text = wide(RollbackTransaction);
+                SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(RollbackTransaction.size()));
+            }
+        }
+    } else if (m_inTransaction) {
         SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
+    }
     if (m_connected)
         SQLDisconnect(m_dbc->get());
 }
@@ -253,8 +268,10 @@ bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
     // not stop the statement.
     SQLSetStmtAttrW(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
-    std::vector<SQLWCHAR> text = wide(sql);
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()));
+    // A transaction begun on SQL Server starts with the first batch it runs.
+    const QString batch = std::exchange(m_beginPending, false) ? BeginTransaction + QStringLiteral("\r\n") + sql : sql;
+    std::vector<SQLWCHAR> text = wide(batch);
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(batch.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
         return true;
@@ -423,12 +440,19 @@ bool OdbcConnection::begin(QString* error)
         return false;
     }
     // A driver still in manual-commit mode would take the switch below as
-    // done already and begin nothing: every change would then be a
-    // transaction of its own, committed as it runs.
+    // done already and begin nothing, or wrap every batch in a transaction
+    // of its own that nobody commits.
     if (!autocommitIsOn() && !settleDriver()) {
         setError(error, QStringLiteral("The ODBC driver could not be brought back to autocommit mode, so no "
                                        "transaction can be begun on this connection."));
         return false;
+    }
+    // On SQL Server the transaction is the server's own, begun by batch text
+    // (see endAsText()).
+    if (m_countsByRowcount) {
+        m_inTransaction = true;
+        m_beginPending = true;
+        return true;
     }
     if (!setAutocommit(false, error))
         return false;
@@ -496,12 +520,57 @@ bool OdbcConnection::commit(QString* error)
 {
     // Without an open transaction every change is already committed. A
     // commit that fails is rolled back before it returns.
-    return !m_inTransaction || endTransaction(SQL_COMMIT, error);
+    if (!m_inTransaction)
+        return true;
+    return m_countsByRowcount ? endAsText(CommitTransaction, true, error) : endTransaction(SQL_COMMIT, error);
 }
 
 bool OdbcConnection::rollback(QString* error)
 {
-    return !m_inTransaction || endTransaction(SQL_ROLLBACK, error);
+    if (!m_inTransaction)
+        return true;
+    return m_countsByRowcount ? endAsText(RollbackTransaction, false, error) : endTransaction(SQL_ROLLBACK, error);
+}
+
+// On SQL Server a transaction is the server's own, begun and ended by batch
+// text while the driver stays in autocommit: BEGIN TRANSACTION travels with
+// the transaction's first batch and COMMIT is one batch, where the driver's
+// manual-commit mode costs a request to begin, one to commit and one to
+// switch autocommit back on. On a slow link each saved request is a
+// round trip of every change the floor makes.
+bool OdbcConnection::endAsText(const QString& sql, bool commit, QString* error)
+{
+    m_lastFailureWasDeadlock = false;
+    // Whatever the server answers, this transaction is over: a later begin
+    // must not be refused because of it.
+    m_inTransaction = false;
+    if (std::exchange(m_beginPending, false))
+        return true; // no batch ran: the server never saw the transaction
+    QString refused;
+    {
+        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+        ResultSet ignored;
+        if (run(statement, sql, &refused) && readResults(statement, false, ignored, &refused))
+            return true;
+    }
+    // Most often the server had ended the transaction by itself (a deadlock
+    // victim, an error in a trigger, XACT_ABORT) and answers 3902 or 3903: a
+    // rollback has then done its work; a commit has not, and nothing of the
+    // change is stored. A commit refused for any other reason (a timeout)
+    // is rolled back, so that nothing stays open on the server.
+    if (!commit)
+        return true;
+    const bool deadlock = m_lastFailureWasDeadlock;
+    {
+        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+        QString ignored;
+        ResultSet none;
+        if (run(statement, RollbackTransaction, &ignored))
+            readResults(statement, false, none, &ignored);
+    }
+    m_lastFailureWasDeadlock = deadlock;
+    setError(error, refused);
+    return false;
 }
 
 // FreeTDS up to 1.3 ends a braced value at the first "};" and does not read
