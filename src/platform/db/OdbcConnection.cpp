@@ -39,7 +39,8 @@ const QString PasswordMask = QStringLiteral("****");
 // is the statement's own count, whatever NOCOUNT says and whatever its
 // triggers did, and costs no extra round trip.
 const QString OwnRowCount = QStringLiteral("\r\nSELECT @@ROWCOUNT");
-// Opens a transaction for a driver to end, see OdbcConnection::settleDriver.
+// SQL Server's transactions as batch text (OdbcConnection::endAsText), and
+// the transaction opened for a driver to end (OdbcConnection::settleDriver).
 const QString BeginTransaction = QStringLiteral("BEGIN TRANSACTION");
 const QString CommitTransaction = QStringLiteral("COMMIT TRANSACTION");
 const QString RollbackTransaction = QStringLiteral("ROLLBACK TRANSACTION");
@@ -176,12 +177,16 @@ private:
     bool settleDriver();
     // Ends SQL Server's transaction, kept as batch text (see begin()).
     bool endAsText(const QString& sql, bool commit, QString* error);
+    // Runs a batch and steps through all its results (their rows unread).
+    bool runBatch(const QString& sql, QString* error);
 
     std::unique_ptr<Handle> m_env;
     std::unique_ptr<Handle> m_dbc;
     bool m_connected = false;
     bool m_inTransaction = false;
-    bool m_countsByRowcount = false; // SQL Server: see OwnRowCount; transactions as text
+    // The server is SQL Server: a change's count from OwnRowCount, the
+    // transaction as batch text (see endAsText()).
+    bool m_sqlServer = false;
     bool m_beginPending = false; // SQL Server: BEGIN TRANSACTION goes with the next batch
     bool m_lastFailureWasDeadlock = false; // of the last call
     qint64 m_changedRows = 0; // of the last execute()
@@ -195,7 +200,7 @@ OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions opti
     QStringList shown;
     for (const auto& [key, value] : parseOdbcAttributes(connectionString)) {
         if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
-            m_countsByRowcount = isSqlServerDriver(value);
+            m_sqlServer = isSqlServerDriver(value);
         if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
             || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
             if (!value.isEmpty())
@@ -235,7 +240,7 @@ OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions opti
 
 OdbcConnection::~OdbcConnection()
 {
-    if (m_inTransaction && m_countsByRowcount) {
+    if (m_inTransaction && m_sqlServer) {
         if (!m_beginPending) {
             Handle statement(SQL_HANDLE_STMT, m_dbc->get());
             if (statement) {
@@ -398,7 +403,7 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
     m_changedRows = 0;
     m_lastFailureWasDeadlock = false;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    if (m_countsByRowcount) {
+    if (m_sqlServer) {
         ResultSet own;
         if (!run(statement, sql + OwnRowCount, error) || !readResults(statement, true, own, error))
             return false;
@@ -449,7 +454,7 @@ bool OdbcConnection::begin(QString* error)
     }
     // On SQL Server the transaction is the server's own, begun by batch text
     // (see endAsText()).
-    if (m_countsByRowcount) {
+    if (m_sqlServer) {
         m_inTransaction = true;
         m_beginPending = true;
         return true;
@@ -492,11 +497,13 @@ bool OdbcConnection::endTransaction(SQLSMALLINT completion, QString* error)
 
 bool OdbcConnection::settleDriver()
 {
-    // The drivers keep their own idea of the transaction, which a server
-    // that ended it by itself leaves wrong: FreeTDS switches autocommit back
-    // on by rolling back, and when the server refuses that rollback it stays
-    // in manual-commit mode, where its next begin begins nothing; the SQLite
-    // driver goes on thinking a transaction is open. So a transaction is
+    // A driver in manual-commit mode keeps its own idea of the transaction,
+    // which a database that ended it by itself leaves wrong: FreeTDS switches
+    // autocommit back on by rolling back, and when the server refuses that
+    // rollback it stays in manual-commit mode, where its next begin begins
+    // nothing; the SQLite driver goes on thinking a transaction is open. (On
+    // SQL Server the program keeps the driver in autocommit; this settles a
+    // driver found otherwise.) So a transaction is
     // opened for the driver to end: whatever was still open is rolled back
     // with it (a BEGIN inside an open transaction may be refused; the
     // rollback ends the open one all the same).
@@ -522,14 +529,14 @@ bool OdbcConnection::commit(QString* error)
     // commit that fails is rolled back before it returns.
     if (!m_inTransaction)
         return true;
-    return m_countsByRowcount ? endAsText(CommitTransaction, true, error) : endTransaction(SQL_COMMIT, error);
+    return m_sqlServer ? endAsText(CommitTransaction, true, error) : endTransaction(SQL_COMMIT, error);
 }
 
 bool OdbcConnection::rollback(QString* error)
 {
     if (!m_inTransaction)
         return true;
-    return m_countsByRowcount ? endAsText(RollbackTransaction, false, error) : endTransaction(SQL_ROLLBACK, error);
+    return m_sqlServer ? endAsText(RollbackTransaction, false, error) : endTransaction(SQL_ROLLBACK, error);
 }
 
 // On SQL Server a transaction is the server's own, begun and ended by batch
@@ -547,12 +554,8 @@ bool OdbcConnection::endAsText(const QString& sql, bool commit, QString* error)
     if (std::exchange(m_beginPending, false))
         return true; // no batch ran: the server never saw the transaction
     QString refused;
-    {
-        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-        ResultSet ignored;
-        if (run(statement, sql, &refused) && readResults(statement, false, ignored, &refused))
-            return true;
-    }
+    if (runBatch(sql, &refused))
+        return true;
     // Most often the server had ended the transaction by itself (a deadlock
     // victim, an error in a trigger, XACT_ABORT) and answers 3902 or 3903: a
     // rollback has then done its work; a commit has not, and nothing of the
@@ -561,16 +564,18 @@ bool OdbcConnection::endAsText(const QString& sql, bool commit, QString* error)
     if (!commit)
         return true;
     const bool deadlock = m_lastFailureWasDeadlock;
-    {
-        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-        QString ignored;
-        ResultSet none;
-        if (run(statement, RollbackTransaction, &ignored))
-            readResults(statement, false, none, &ignored);
-    }
+    QString ignored;
+    runBatch(RollbackTransaction, &ignored);
     m_lastFailureWasDeadlock = deadlock;
     setError(error, refused);
     return false;
+}
+
+bool OdbcConnection::runBatch(const QString& sql, QString* error)
+{
+    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    ResultSet unread;
+    return run(statement, sql, error) && readResults(statement, false, unread, error);
 }
 
 // FreeTDS up to 1.3 ends a braced value at the first "};" and does not read
