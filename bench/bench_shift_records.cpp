@@ -5,6 +5,7 @@
 // more than 60 lots; the team with more than 80 workers).
 #include "BenchApplication.h"
 #include "BenchDatabase.h"
+#include "BenchTerminal.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/TickSource.h"
@@ -43,15 +44,8 @@ struct Terminal {
     // Opens the board of a machine (its code) in its section.
     void openBoard(const QString& section, const QString& machine)
     {
-        frm->machines().BTN_S_Click(section.toInt());
-        for (int j = 1; j <= 70; ++j) {
-            knit::ui::PictureButton* b = frm->machines().machineButton(j);
-            if (!b->isHidden() && b->tag() == machine) {
-                frm->machines().BTN_HO_Click(j);
-                return;
-            }
-        }
-        throw std::runtime_error("no button for machine " + machine.toStdString());
+        if (knit::bench::openMachineBoard(*frm, machine, section.toInt()) == 0)
+            throw std::runtime_error("no button for machine " + machine.toStdString());
     }
 };
 
