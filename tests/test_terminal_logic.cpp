@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ public:
     bool rejects = false;
     bool lost = false;
     QString lastSql;
+    int queries = 0;
 
     void answerRows(const std::vector<QStringList>& rows, QStringList columns = {})
     {
@@ -39,6 +41,7 @@ public:
     bool query(const QString& sql, db::ResultSet& out, QString* error) override
     {
         lastSql = sql;
+        ++queries;
         if (lost)
             throw db::DbError(QStringLiteral("Communication link failure"));
         if (rejects) {
@@ -138,6 +141,37 @@ TEST(ServerClock, NoConnectionIsAServerTimeError)
 {
     ServerClock clock(nullptr);
     EXPECT_THROW(clock.now(), ServerTimeError);
+}
+
+// A stamp takes the time from a reading of the last second (the tick's) moved
+// on by the time gone since, without a query of its own; an older reading,
+// or none, is read afresh.
+TEST(ServerClock, ARecentReadingServesWithoutAQuery)
+{
+    auto conn = std::make_shared<FakeConnection>();
+    conn->answerRows({{QStringLiteral("2026-03-10 13:59:59")}});
+    ServerClock clock(conn);
+
+    const QDateTime first = clock.recent();
+    EXPECT_EQ(conn->queries, 1);
+    EXPECT_EQ(first, QDateTime(QDate(2026, 3, 10), QTime(13, 59, 59)));
+
+    // The server's clock moved on; the reading still serves, moved on by
+    // the time gone on this PC.
+    conn->answerRows({{QStringLiteral("2026-03-10 14:00:01")}});
+    const QDateTime next = clock.recent();
+    EXPECT_EQ(conn->queries, 1);
+    EXPECT_GE(next, first);
+    EXPECT_LE(next, first.addMSecs(ServerClock::RecentReadingMs));
+
+    QThread::msleep(ServerClock::RecentReadingMs + 50);
+    EXPECT_EQ(clock.recent(), QDateTime(QDate(2026, 3, 10), QTime(14, 0, 1)));
+    EXPECT_EQ(conn->queries, 2);
+
+    // A lost link with no recent reading is the clock's usual error.
+    QThread::msleep(ServerClock::RecentReadingMs + 50);
+    conn->lost = true;
+    EXPECT_THROW(clock.recent(), ServerTimeError);
 }
 
 TEST(ServerClock, ShiftCheckComparesWithTheShownLabel)

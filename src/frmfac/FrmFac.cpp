@@ -236,7 +236,7 @@ JournalStamp FrmFac::journalStamp(const QString& machine, const QString& worker)
 {
     JournalStamp s;
     try {
-        s.serverTime = m_serverClock.now();
+        s.serverTime = m_serverClock.recent();
     } catch (const std::exception&) {
         // The change is committed; a clock that fails now must not lose its line.
         s.serverTime = QDateTime::currentDateTime();

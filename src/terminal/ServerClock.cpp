@@ -76,9 +76,22 @@ QDateTime ServerClock::now()
     }
     if (text.trimmed().isEmpty())
         throw ServerTimeError(m_lastError.isEmpty() ? NoTimeText : m_lastError);
-    if (const std::optional<QDateTime> t = parseServerTime(text))
+    if (const std::optional<QDateTime> t = parseServerTime(text)) {
+        m_lastReading = *t;
+        m_sinceReading.start();
         return *t;
+    }
     throw ServerTimeError(BadTimeText.arg(text));
+}
+
+QDateTime ServerClock::recent()
+{
+    if (m_sinceReading.isValid()) {
+        const qint64 age = m_sinceReading.elapsed();
+        if (age <= RecentReadingMs)
+            return m_lastReading.addMSecs(age);
+    }
+    return now();
 }
 
 bool ServerClock::fnShiftCheck(const QString& lbldnCaption)

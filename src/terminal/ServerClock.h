@@ -21,6 +21,7 @@
 #include "terminal/ShiftRule.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -59,6 +60,16 @@ public:
     // The server time; throws ServerTimeError when there is none.
     QDateTime now();
 
+    // The server time from the last reading when it is at most
+    // RecentReadingMs old, moved on by the time gone since on this PC's
+    // steady clock; otherwise now(). For stamps that need the time but
+    // not a query of their own: the clock tick reads the server twice a
+    // second, so on a slow link this spares a round trip per change.
+    QDateTime recent();
+
+    // How old a reading recent() still uses: two ticks of the clock.
+    static constexpr qint64 RecentReadingMs = 1000;
+
     // fnShiftCheck: whether the shift at the server's time now equals the
     // caption of LBLDN. Throws ServerTimeError like now().
     bool fnShiftCheck(const QString& lbldnCaption);
@@ -69,6 +80,8 @@ public:
 private:
     std::shared_ptr<db::DbConnection> m_connection;
     QString m_lastError;
+    QDateTime m_lastReading;
+    QElapsedTimer m_sinceReading;
 };
 
 } // namespace knit
