@@ -132,6 +132,61 @@ TEST_F(SqlServerPathStandIn, ChangeVerdictIsTheStatementsOwnCount)
     }
 }
 
+// A read and a change sent together (one batch on SQL Server): the read sees
+// the row as it was before the change, the verdict is the change's own count
+// (its trigger changes rows of its own, and the list's NOCOUNT is on), and
+// over the link the pair costs one round trip. When the read fails, nothing
+// of the change is kept once the transaction is rolled back.
+TEST_F(SqlServerPathStandIn, ReadThenChangeSeesTheRowBeforeAndCountsTheChangeAlone)
+{
+    const QString weightOf = QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'");
+    struct Case {
+        const char* name;
+        QString read;
+        QString change;
+        bool done;
+        qint64 matched;
+    };
+    const Case cases[] = {
+        {"a matched change", weightOf, "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'", true, 1},
+        {"a change of no row", weightOf, "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26039999'", true, 0},
+        {"a read that fails", "SELECT NO_SUCH_COLUMN FROM MK_DAYMAKE",
+         "UPDATE MK_DAYMAKE SET WEIGHT = 13 WHERE ROLL_NUM = 'A01-26030201'", false, 0},
+    };
+    for (const Backend& backend : bothBackends()) {
+        const bool overTheLink = std::string(backend.name) != "embedded store";
+        QString error;
+        ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE; ") + rolls, &error))
+            << error.toStdString();
+        RecordAccess db;
+        db.SetConnection(backend.open());
+        ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SET NOCOUNT ON \r\n SELECT ROLL_NUM FROM MK_DAYMAKE")))
+            << db.lastError().toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(backend.name) + ", " + c.name);
+            const QString before = scalar(db, weightOf);
+            {
+                TransactionGuard transaction(db);
+                server.resetRoundTrips();
+                ASSERT_EQ(db.ReadThenExecute(knit::Statement(c.read), knit::Statement(c.change)), c.done)
+                    << db.lastError().toStdString();
+                if (c.done) {
+                    if (overTheLink)
+                        EXPECT_EQ(server.totalRoundTrips(), 1);
+                    EXPECT_EQ(db.FieldText(0), before);
+                    EXPECT_EQ(db.RecordsAffected(), c.matched);
+                    ASSERT_TRUE(transaction.commit()) << db.lastError().toStdString();
+                } else {
+                    EXPECT_FALSE(db.lastError().isEmpty());
+                    EXPECT_EQ(db.RecordsAffected(), 0);
+                }
+            }
+            const bool changed = c.done && c.matched > 0;
+            EXPECT_EQ(scalar(db, weightOf) != before, changed) << scalar(db, weightOf).toStdString();
+        }
+    }
+}
+
 // A transaction the server ended by itself: a deadlock victim (1205) or an
 // error under XACT_ABORT. The change reports not done, the deadlock is told
 // apart (so a save can be tried again as a whole), nothing of the change is

@@ -374,9 +374,15 @@ TEST_F(StandInTerminal, ShiftListShowsTheShiftsRollsCountAndWeight)
 }
 
 // The list's statement ran on the same connection before the correction:
-// the correction must still be stored and reported done.
+// the correction must still be stored and reported done. The running order's
+// columns are read in the batch that changes them: the journal still has
+// them as they were before.
 TEST_F(StandInTerminal, CorrectionAfterListingStoresThePickedLot)
 {
+    const QString runningOrderSql = QStringLiteral(
+        "SELECT IPT_CODE, LOT_NO, PASS_COM, WORK_ID FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M01' AND SERL = 1");
+    const QStringList orderBefore = committedRow(runningOrderSql);
+    ASSERT_EQ(orderBefore.size(), 4);
     openListedRoll(QStringLiteral("A01-26030202"));
     touch("LBLLOT_NO");
     touchCell("ssLot", 2, 1);
@@ -391,6 +397,15 @@ TEST_F(StandInTerminal, CorrectionAfterListingStoresThePickedLot)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
     EXPECT_EQ(lines[0].value("after").toObject().value("LOT_NO").toString(), "X-2");
+    const QJsonObject order = lines[0].value("running_order").toObject();
+    const auto columns = [](const QJsonValue& v) {
+        const QJsonObject o = v.toObject();
+        return QStringList{o.value("IPT_CODE").toString(), o.value("LOT_NO").toString(), o.value("PASS_COM").toString(),
+                           o.value("WORK_ID").toString()};
+    };
+    EXPECT_EQ(columns(order.value("before")), orderBefore);
+    EXPECT_EQ(columns(order.value("after")), committedRow(runningOrderSql));
+    EXPECT_NE(committedRow(runningOrderSql), orderBefore);
 }
 
 TEST_F(StandInTerminal, DeletionAfterListingRemovesTheRoll)

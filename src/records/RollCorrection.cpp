@@ -111,18 +111,17 @@ bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCor
     TransactionGuard transaction(db);
     if (!db.Execute(rollCorrectionStatement(key, correction)) || db.RecordsAffected() == 0)
         return false;
-    // The running order as it stands, for the journal: read inside the
-    // transaction, so it is what the update below replaces.
+    // The running order as it stands, for the journal, read inside the
+    // transaction and in the request of the update that replaces it. The
+    // running order may have been taken off the machine since: the roll
+    // itself is still corrected.
     RunningOrderChange change;
-    if (!db.OpenRecordset(runningOrderValuesStatement(correction.runningOrder), 1, 3))
+    if (!db.ReadThenExecute(runningOrderValuesStatement(correction.runningOrder),
+                            runningOrderCorrectionStatement(correction)))
         return false;
     if (!db.IsEof())
         change.before = RunningOrderValues{db.FieldText(0), db.FieldText(1), db.FieldText(2), db.FieldText(3)};
     db.CloseRecordset();
-    // The running order may have been taken off the machine since: the roll
-    // itself is still corrected.
-    if (!db.Execute(runningOrderCorrectionStatement(correction)))
-        return false;
     change.changed = db.RecordsAffected() > 0;
     if (!transaction.commit())
         return false;

@@ -112,6 +112,29 @@ bool RecordAccess::Execute(const Statement& statement)
     return Execute(statement.sql());
 }
 
+bool RecordAccess::ReadThenExecute(const Statement& read, const Statement& change)
+{
+    CloseRecordset();
+    m_recordsAffected = 0;
+    for (const Statement* s : {&read, &change}) {
+        if (!s->isValid()) {
+            noteFailure(s->invalidReason(), false);
+            return false;
+        }
+    }
+    db::ResultSet result;
+    QString error;
+    if (!connection().queryThenExecute(read.sql(), result, change.sql(), &error)) {
+        noteFailure(error);
+        return false;
+    }
+    m_result = std::move(result);
+    m_row = 0;
+    m_open = true;
+    m_recordsAffected = connection().changedRows();
+    return true;
+}
+
 void RecordAccess::noteFailure(const QString& error)
 {
     noteFailure(error, m_connection && m_connection->lastFailureWasDeadlock());

@@ -60,6 +60,12 @@ public:
     // matched no row succeeds with 0, which callers must not report as done.
     qint64 RecordsAffected() const { return m_recordsAffected; }
 
+    // OpenRecordset(read) and then Execute(change), in one request where the
+    // connection takes both at once: the result is what read found before
+    // the change, RecordsAffected the change's. For use inside a transaction
+    // (see db::DbConnection::queryThenExecute).
+    bool ReadThenExecute(const Statement& read, const Statement& change);
+
     // A refused or failed begin throws DataAccessError (text also in lastError()).
     void BeginTrans();
     // Without a transaction of this instance it succeeds and changes nothing.

@@ -50,6 +50,17 @@ public:
     // matched no row is told apart by this.
     virtual qint64 changedRows() const = 0;
 
+    // A read and then a change, as query(read) and execute(change) would run
+    // them, in one request where the backend takes both at once (SQL Server:
+    // one batch, a round trip fewer). out is what the read found before the
+    // change; changedRows() is the change's own count. Run it inside a
+    // transaction: when the read fails in a shared batch the change may have
+    // run, and only the transaction's rollback undoes it.
+    virtual bool queryThenExecute(const QString& read, ResultSet& out, const QString& change, QString* error)
+    {
+        return query(read, out, error) && execute(change, error);
+    }
+
     // Refused (false, nestedTransactionRefused()) while a transaction is open.
     virtual bool begin(QString* error) = 0;
     // Without an open transaction commit and rollback succeed and change nothing.

@@ -150,6 +150,7 @@ public:
 
     bool query(const QString& sql, ResultSet& out, QString* error) override;
     bool execute(const QString& sql, QString* error) override;
+    bool queryThenExecute(const QString& read, ResultSet& out, const QString& change, QString* error) override;
     qint64 changedRows() const override { return m_changedRows; }
     bool begin(QString* error) override;
     bool commit(QString* error) override;
@@ -161,9 +162,11 @@ private:
     // Runs the statement; false with *error set when the driver refuses it.
     bool run(Handle& statement, const QString& sql, QString* error);
     // Steps through every result of the batch, so that the whole batch has
-    // run and an error in any part of it counts, and reads the first result
-    // that has columns into out (with `last`, the last one).
-    bool readResults(Handle& statement, bool last, ResultSet& out, QString* error);
+    // run and an error in any part of it counts, and reads each result that
+    // has columns into *read, in the batch's order (none with nullptr).
+    bool readResults(Handle& statement, std::vector<ResultSet>* read, QString* error);
+    // The change's own count, from the OwnRowCount result that ends the batch.
+    static qint64 ownRowCount(const std::vector<ResultSet>& read);
     // Reads the current result set into memory.
     bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
     // Steps past every remaining result so that the whole batch has run;
@@ -290,32 +293,39 @@ bool OdbcConnection::query(const QString& sql, ResultSet& out, QString* error)
     // The first result that has columns is the answer. Results before it
     // (row counts of statements ahead of the SELECT in the same batch) are
     // stepped over; results after it still run, and their errors count.
-    return run(statement, sql, error) && readResults(statement, false, out, error);
+    std::vector<ResultSet> read;
+    if (!run(statement, sql, error) || !readResults(statement, &read, error))
+        return false;
+    out = read.empty() ? ResultSet() : std::move(read.front());
+    return true;
 }
 
-bool OdbcConnection::readResults(Handle& statement, bool last, ResultSet& out, QString* error)
+bool OdbcConnection::readResults(Handle& statement, std::vector<ResultSet>* read, QString* error)
 {
-    ResultSet result;
-    bool read = false;
     for (;;) {
         SQLSMALLINT columns = 0;
         const SQLRETURN rc = SQLNumResultCols(statement.get(), &columns);
         if (!SQL_SUCCEEDED(rc))
             return failed(statement, rc, error);
-        if (columns > 0 && (last || !read)) {
-            result = {};
+        if (columns > 0 && read) {
+            ResultSet result;
             if (!readResult(statement, columns, result, error))
                 return false;
-            read = true;
+            read->push_back(std::move(result));
         }
         const SQLRETURN more = SQLMoreResults(statement.get());
         if (more == SQL_NO_DATA)
-            break;
+            return true;
         if (!SQL_SUCCEEDED(more))
             return failed(statement, more, error);
     }
-    out = std::move(result);
-    return true;
+}
+
+qint64 OdbcConnection::ownRowCount(const std::vector<ResultSet>& read)
+{
+    if (read.empty() || read.back().rows.empty())
+        return 0;
+    return read.back().rows.front().value(0).toLongLong();
 }
 
 bool OdbcConnection::readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error)
@@ -404,10 +414,10 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
     m_lastFailureWasDeadlock = false;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
     if (m_sqlServer) {
-        ResultSet own;
-        if (!run(statement, sql + OwnRowCount, error) || !readResults(statement, true, own, error))
+        std::vector<ResultSet> read;
+        if (!run(statement, sql + OwnRowCount, error) || !readResults(statement, &read, error))
             return false;
-        m_changedRows = own.rows.empty() ? 0 : own.rows.front().value(0).toLongLong();
+        m_changedRows = ownRowCount(read);
         return true;
     }
     // Other drivers (the SQLite3 driver of the tests) have no @@ROWCOUNT;
@@ -419,6 +429,28 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
     if (!drainResults(statement, error, &changed))
         return false;
     m_changedRows = changed;
+    return true;
+}
+
+bool OdbcConnection::queryThenExecute(const QString& read, ResultSet& out, const QString& change, QString* error)
+{
+    if (!m_sqlServer)
+        return DbConnection::queryThenExecute(read, out, change, error);
+    m_changedRows = 0;
+    m_lastFailureWasDeadlock = false;
+    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    std::vector<ResultSet> results;
+    if (!run(statement, read + QStringLiteral("\r\n") + change + OwnRowCount, error)
+        || !readResults(statement, &results, error))
+        return false;
+    // The read's result, then the count: a read that gave no result set
+    // (not a SELECT) leaves only one.
+    if (results.size() < 2) {
+        setError(error, QStringLiteral("The read before the change gave no result."));
+        return false;
+    }
+    out = std::move(results.front());
+    m_changedRows = ownRowCount(results);
     return true;
 }
 
@@ -574,8 +606,7 @@ bool OdbcConnection::endAsText(const QString& sql, bool commit, QString* error)
 bool OdbcConnection::runBatch(const QString& sql, QString* error)
 {
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    ResultSet unread;
-    return run(statement, sql, error) && readResults(statement, false, unread, error);
+    return run(statement, sql, error) && readResults(statement, nullptr, error);
 }
 
 // FreeTDS up to 1.3 ends a braced value at the first "};" and does not read
