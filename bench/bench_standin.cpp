@@ -62,6 +62,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -104,6 +105,12 @@ public:
     {
         trace << QStringLiteral("execute ") + sql.simplified();
         return m_inner->execute(sql, error);
+    }
+    bool queryThenExecute(const QString& read, knit::db::ResultSet& out, const QString& change,
+                          QString* error) override
+    {
+        trace << QStringLiteral("query   ") + read.simplified() << QStringLiteral("  then  ") + change.simplified();
+        return m_inner->queryThenExecute(read, out, change, error);
     }
     qint64 changedRows() const override { return m_inner->changedRows(); }
     bool begin(QString* error) override
@@ -215,33 +222,68 @@ SlowLink& link()
     return *slowLink;
 }
 
+// Which part of a touch is timed. A touch that asks a question first is two
+// touches on the floor: the button until the question is up, and the answer
+// until the window is painted.
+enum class Segment { Whole, ToQuestion, FromAnswer };
+
 // Times one touch until the window is painted, with the round trips it
 // took (touchName names it in the trace); `before` runs untimed ahead of it, `after` untimed behind it and
-// says whether the touch did its work.
-void measureTouch(benchmark::State& state, const char* touchName, const std::function<void()>& before, const std::function<void()>& theTouch,
-                  QWidget* painted, const std::function<bool()>& after)
+// says whether the touch did its work. The clock ticks once, untimed, just
+// before the touch, as the terminal's timer does twice a second on the floor.
+void measureTouch(benchmark::State& state, const char* touchName, const std::function<void()>& before,
+                  const std::function<void()>& theTouch, QWidget* painted, const std::function<bool()>& after,
+                  Segment segment = Segment::Whole)
 {
     SlowLink& s = link();
     qint64 roundTrips = 0;
     int done = 0;
     int iterations = 0;
+    // The moment the first Yes/No box is up (and answered at once), and the
+    // round trips until then.
+    std::optional<Steady::time_point> asked;
+    qint64 roundTripsToQuestion = 0;
+    s.messages.setOnShow([&](const knit::Message& m) {
+        if (m.buttons != knit::MsgButtons::YesNo || asked)
+            return;
+        painted->repaint();
+        asked = Steady::now();
+        roundTripsToQuestion = s.server.totalRoundTrips();
+    });
     for (auto _ : state) {
         before();
+        s.ticks.tick();
         s.messages.clear();
         s.server.resetRoundTrips();
         s.connection->trace.clear();
+        asked.reset();
         const Steady::time_point start = Steady::now();
         theTouch();
         painted->repaint();
-        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
-        roundTrips += s.server.totalRoundTrips();
+        const Steady::time_point end = Steady::now();
+        qint64 trips = s.server.totalRoundTrips();
+        Steady::time_point from = start;
+        Steady::time_point to = end;
+        if (segment != Segment::Whole) {
+            if (!asked)
+                throw std::runtime_error("The touch asked no question.");
+            if (segment == Segment::ToQuestion) {
+                to = *asked;
+                trips = roundTripsToQuestion;
+            } else {
+                from = *asked;
+                trips -= roundTripsToQuestion;
+            }
+        }
+        state.SetIterationTime(std::chrono::duration<double>(to - from).count());
+        roundTrips += trips;
         if (iterations == 0 && qEnvironmentVariableIntValue("KNIT_BENCH_TRACE") == 1)
-            std::fprintf(stderr, "%s: %lld round trips\n  %s\n", touchName,
-                         static_cast<long long>(s.server.totalRoundTrips()),
+            std::fprintf(stderr, "%s: %lld round trips\n  %s\n", touchName, static_cast<long long>(trips),
                          qPrintable(s.connection->trace.join(QStringLiteral("\n  "))));
         done += after() ? 1 : 0;
         ++iterations;
     }
+    s.messages.setOnShow({});
     state.counters["round_trips"] = iterations ? double(roundTrips) / iterations : 0.0;
     state.counters["done"] = iterations ? double(done) / iterations : 0.0;
 }
@@ -287,14 +329,14 @@ void BM_SaveTouch(benchmark::State& state)
         });
 }
 
-// BTNEND of the first order (the board holds two), answered Yes: hidden,
-// the board reloaded. Opened again straight in the store.
-void BM_OrderClosingTouch(benchmark::State& state)
+// BTNEND of the first order (the board holds two): the question; answered
+// Yes: hidden, the board read again.
+void orderClosing(benchmark::State& state, const char* touchName, Segment segment)
 {
     SlowLink& s = link();
     QString serial;
     measureTouch(
-        state, "order closing",
+        state, touchName,
         [&] {
             s.board();
             serial = s.frm->board().orders().at(1).orderSerial();
@@ -305,7 +347,18 @@ void BM_OrderClosingTouch(benchmark::State& state)
             return s.putBack(QStringLiteral("UPDATE MK_ROLL_ORDER SET HIDE_YN = 'N' WHERE MACH_CODE = '%1' AND SERL = %2")
                                  .arg(s.machine, serial))
                 && closed;
-        });
+        },
+        segment);
+}
+
+void BM_OrderClosingTouch(benchmark::State& state)
+{
+    orderClosing(state, "order closing, to the question", Segment::ToQuestion);
+}
+
+void BM_OrderClosingAnswer(benchmark::State& state)
+{
+    orderClosing(state, "order closing, the answer", Segment::FromAnswer);
 }
 
 // The query window's search on the working date: the grid filled.
@@ -331,12 +384,12 @@ void BM_ShiftListTouch(benchmark::State& state)
 
 // BTNMOD on the first listed roll with a new count, answered Yes: stored,
 // home. The count is set back straight in the store.
-void BM_CorrectionTouch(benchmark::State& state)
+void correction(benchmark::State& state, const char* touchName, Segment segment)
 {
     SlowLink& s = link();
     QString roll, count;
     measureTouch(
-        state, "correction",
+        state, touchName,
         [&] {
             s.board();
             touch(s.frm->board().BTNSNOW);
@@ -351,7 +404,18 @@ void BM_CorrectionTouch(benchmark::State& state)
             const bool corrected = s.messages.shown().size() == 2 && s.messages.shown()[1].icon == knit::MsgIcon::Information;
             return s.putBack(QStringLiteral("UPDATE MK_DAYMAKE SET THIS_COUNT = %1 WHERE ROLL_NUM = '%2'").arg(count, roll))
                 && corrected;
-        });
+        },
+        segment);
+}
+
+void BM_CorrectionTouch(benchmark::State& state)
+{
+    correction(state, "correction, to the question", Segment::ToQuestion);
+}
+
+void BM_CorrectionAnswer(benchmark::State& state)
+{
+    correction(state, "correction, the answer", Segment::FromAnswer);
 }
 
 // A fixed number of touches: at 20 ms a round trip, each one takes long.
@@ -362,9 +426,11 @@ SLOW_LINK_TOUCH(BM_MachineTouch);
 SLOW_LINK_TOUCH(BM_OrderTouch);
 SLOW_LINK_TOUCH(BM_SaveTouch);
 SLOW_LINK_TOUCH(BM_OrderClosingTouch);
+SLOW_LINK_TOUCH(BM_OrderClosingAnswer);
 SLOW_LINK_TOUCH(BM_QuerySearchTouch);
 SLOW_LINK_TOUCH(BM_ShiftListTouch);
 SLOW_LINK_TOUCH(BM_CorrectionTouch);
+SLOW_LINK_TOUCH(BM_CorrectionAnswer);
 
 } // namespace
 
