@@ -240,15 +240,17 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
     int done = 0;
     int iterations = 0;
     // The moment the first Yes/No box is up (and answered at once), and the
-    // round trips until then.
+    // round trips and requests until then.
     std::optional<Steady::time_point> asked;
     qint64 roundTripsToQuestion = 0;
+    qsizetype requestsToQuestion = 0;
     s.messages.setOnShow([&](const knit::Message& m) {
         if (m.buttons != knit::MsgButtons::YesNo || asked)
             return;
         painted->repaint();
         asked = Steady::now();
         roundTripsToQuestion = s.server.totalRoundTrips();
+        requestsToQuestion = s.connection->trace.size();
     });
     for (auto _ : state) {
         before();
@@ -262,6 +264,7 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
         painted->repaint();
         const Steady::time_point end = Steady::now();
         qint64 trips = s.server.totalRoundTrips();
+        QStringList requests = s.connection->trace;
         Steady::time_point from = start;
         Steady::time_point to = end;
         if (segment != Segment::Whole) {
@@ -270,16 +273,18 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
             if (segment == Segment::ToQuestion) {
                 to = *asked;
                 trips = roundTripsToQuestion;
+                requests = requests.mid(0, requestsToQuestion);
             } else {
                 from = *asked;
                 trips -= roundTripsToQuestion;
+                requests = requests.mid(requestsToQuestion);
             }
         }
         state.SetIterationTime(std::chrono::duration<double>(to - from).count());
         roundTrips += trips;
         if (iterations == 0 && qEnvironmentVariableIntValue("KNIT_BENCH_TRACE") == 1)
             std::fprintf(stderr, "%s: %lld round trips\n  %s\n", touchName, static_cast<long long>(trips),
-                         qPrintable(s.connection->trace.join(QStringLiteral("\n  "))));
+                         qPrintable(requests.join(QStringLiteral("\n  "))));
         done += after() ? 1 : 0;
         ++iterations;
     }
