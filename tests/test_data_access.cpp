@@ -23,7 +23,8 @@ TEST(Statement, UnquotedValuesMustBeNumbers)
         Statement s(" AND WS_SERL = ");
         s.number(QString::fromUtf8(c.value));
         EXPECT_EQ(s.isValid(), c.ok) << c.value;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(s.sql(), QStringLiteral(" AND WS_SERL = ") + QString::fromUtf8(c.value));
+        }
     }
 }

@@ -563,9 +563,10 @@ TEST_F(LookupsTest, TheStyleLookupFollowsCustomerGroupAndStatus)
             ASSERT_FALSE(finder.requests.empty());
             EXPECT_TRUE(finder.requests[0].condition.contains(QString::fromUtf8(c.statusPiece))) << c.what;
         }
-        if (!finder.requests.empty())
+        if (!finder.requests.empty()) {
             EXPECT_TRUE(finder.requests[0].condition.endsWith(QStringLiteral("AND STYLE_NO LIKE '")
                                                              + QString::fromUtf8(c.typed) + QStringLiteral("%' \r\n")));
+        }
     }
 }
 

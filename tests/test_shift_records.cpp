@@ -734,9 +734,11 @@ TEST_F(ShiftRecordsTest, AfterTheStoreIsGoneATouchShowsOneBox)
 {
     at(QTime(9, 0));
     const QString moved = dir.filePath(QStringLiteral("moved.db"));
-    for (const char* suffix : {"", "-wal", "-shm"})
-        if (QFile::exists(storePath + QLatin1String(suffix)))
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        if (QFile::exists(storePath + QLatin1String(suffix))) {
             ASSERT_TRUE(QFile::rename(storePath + QLatin1String(suffix), moved + QLatin1String(suffix)));
+        }
+    }
 
     touch(frm->board().panel(1).BTNORD);
     ASSERT_EQ(messages.shown().size(), 1u);

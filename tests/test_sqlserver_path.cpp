@@ -118,10 +118,11 @@ TEST_F(SqlServerPathStandIn, ChangeVerdictIsTheStatementsOwnCount)
                 << error.toStdString();
             RecordAccess db;
             db.SetConnection(backend.open());
-            if (listedFirst)
+            if (listedFirst) {
                 ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SET NOCOUNT ON \r\n SELECT ROLL_NUM FROM MK_DAYMAKE "
                                                             "WHERE MACH_CODE = 'M01' ORDER BY ROLL_NUM")))
                     << db.lastError().toStdString();
+            }
             for (const Change& c : changes) {
                 TransactionGuard transaction(db);
                 ASSERT_TRUE(db.Execute(c.sql)) << c.name << ": " << db.lastError().toStdString();
@@ -171,8 +172,9 @@ TEST_F(SqlServerPathStandIn, ReadThenChangeSeesTheRowBeforeAndCountsTheChangeAlo
                 ASSERT_EQ(db.ReadThenExecute(knit::Statement(c.read), knit::Statement(c.change)), c.done)
                     << db.lastError().toStdString();
                 if (c.done) {
-                    if (overTheLink)
+                    if (overTheLink) {
                         EXPECT_EQ(server.totalRoundTrips(), 1);
+                    }
                     EXPECT_EQ(db.FieldText(0), before);
                     EXPECT_EQ(db.RecordsAffected(), c.matched);
                     ASSERT_TRUE(transaction.commit()) << db.lastError().toStdString();
