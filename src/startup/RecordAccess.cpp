@@ -31,10 +31,15 @@ bool RecordAccess::OpenRecordset(const QString& sql, int, int)
         noteFailure(error);
         return false;
     }
+    openResult(std::move(result));
+    return true;
+}
+
+void RecordAccess::openResult(db::ResultSet result)
+{
     m_result = std::move(result);
     m_row = 0;
     m_open = true;
-    return true;
 }
 
 bool RecordAccess::OpenRecordset(const Statement& statement, int cursorType, int lockType)
@@ -128,9 +133,7 @@ bool RecordAccess::ReadThenExecute(const Statement& read, const Statement& chang
         noteFailure(error);
         return false;
     }
-    m_result = std::move(result);
-    m_row = 0;
-    m_open = true;
+    openResult(std::move(result));
     m_recordsAffected = connection().changedRows();
     return true;
 }

@@ -83,6 +83,8 @@ public:
 
 private:
     db::DbConnection& connection();
+    // Makes result the open one, its first row current.
+    void openResult(db::ResultSet result);
     // Keeps a failure's text and whether it was a deadlock victim's (by
     // default as the connection's last call tells).
     void noteFailure(const QString& error);

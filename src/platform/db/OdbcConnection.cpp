@@ -165,8 +165,9 @@ private:
     // run and an error in any part of it counts, and reads each result that
     // has columns into *read, in the batch's order (none with nullptr).
     bool readResults(Handle& statement, std::vector<ResultSet>* read, QString* error);
-    // The change's own count, from the OwnRowCount result that ends the batch.
-    static qint64 ownRowCount(const std::vector<ResultSet>& read);
+    // SQL Server: runs the batch with OwnRowCount after it, reads its results
+    // into *read and takes changedRows() from the last one.
+    bool runCounted(Handle& statement, const QString& batch, std::vector<ResultSet>& read, QString* error);
     // Reads the current result set into memory.
     bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
     // Steps past every remaining result so that the whole batch has run;
@@ -321,13 +322,6 @@ bool OdbcConnection::readResults(Handle& statement, std::vector<ResultSet>* read
     }
 }
 
-qint64 OdbcConnection::ownRowCount(const std::vector<ResultSet>& read)
-{
-    if (read.empty() || read.back().rows.empty())
-        return 0;
-    return read.back().rows.front().value(0).toLongLong();
-}
-
 bool OdbcConnection::readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error)
 {
     std::vector<SQLSMALLINT> types;
@@ -415,10 +409,7 @@ bool OdbcConnection::execute(const QString& sql, QString* error)
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
     if (m_sqlServer) {
         std::vector<ResultSet> read;
-        if (!run(statement, sql + OwnRowCount, error) || !readResults(statement, &read, error))
-            return false;
-        m_changedRows = ownRowCount(read);
-        return true;
+        return runCounted(statement, sql, read, error);
     }
     // Other drivers (the SQLite3 driver of the tests) have no @@ROWCOUNT;
     // there a batch's counts are the statements' own, summed.
@@ -440,17 +431,24 @@ bool OdbcConnection::queryThenExecute(const QString& read, ResultSet& out, const
     m_lastFailureWasDeadlock = false;
     Handle statement(SQL_HANDLE_STMT, m_dbc->get());
     std::vector<ResultSet> results;
-    if (!run(statement, read + QStringLiteral("\r\n") + change + OwnRowCount, error)
-        || !readResults(statement, &results, error))
+    if (!runCounted(statement, read + QStringLiteral("\r\n") + change, results, error))
         return false;
     // The read's result, then the count: a read that gave no result set
     // (not a SELECT) leaves only one.
     if (results.size() < 2) {
+        m_changedRows = 0;
         setError(error, QStringLiteral("The read before the change gave no result."));
         return false;
     }
     out = std::move(results.front());
-    m_changedRows = ownRowCount(results);
+    return true;
+}
+
+bool OdbcConnection::runCounted(Handle& statement, const QString& batch, std::vector<ResultSet>& read, QString* error)
+{
+    if (!run(statement, batch + OwnRowCount, error) || !readResults(statement, &read, error))
+        return false;
+    m_changedRows = read.empty() || read.back().rows.empty() ? 0 : read.back().rows.front().value(0).toLongLong();
     return true;
 }
 
