@@ -477,13 +477,8 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
     // The running order's change reads back from the journal.
     const QJsonObject order = lines[0].value("running_order").toObject();
     EXPECT_EQ(order.value("key").toObject().value("PO_NO").toString(), "PO1");
-    const auto columns = [](const QJsonValue& v) {
-        const QJsonObject o = v.toObject();
-        return QStringList{o.value("IPT_CODE").toString(), o.value("LOT_NO").toString(), o.value("PASS_COM").toString(),
-                           o.value("WORK_ID").toString()};
-    };
-    EXPECT_EQ(columns(order.value("before")), orderBefore);
-    EXPECT_EQ(columns(order.value("after")), orderAfter);
+    EXPECT_EQ(journaltest::runningOrderColumns(order.value("before")), orderBefore);
+    EXPECT_EQ(journaltest::runningOrderColumns(order.value("after")), orderAfter);
     EXPECT_EQ(orderAfter.value(1), "X-2");
     EXPECT_EQ(lines[1].value("event").toString(), knit::JournalEntry::RollDeleted);
     EXPECT_EQ(lines[1].value("roll").toString(), "A01-26030203");

@@ -398,13 +398,8 @@ TEST_F(StandInTerminal, CorrectionAfterListingStoresThePickedLot)
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
     EXPECT_EQ(lines[0].value("after").toObject().value("LOT_NO").toString(), "X-2");
     const QJsonObject order = lines[0].value("running_order").toObject();
-    const auto columns = [](const QJsonValue& v) {
-        const QJsonObject o = v.toObject();
-        return QStringList{o.value("IPT_CODE").toString(), o.value("LOT_NO").toString(), o.value("PASS_COM").toString(),
-                           o.value("WORK_ID").toString()};
-    };
-    EXPECT_EQ(columns(order.value("before")), orderBefore);
-    EXPECT_EQ(columns(order.value("after")), committedRow(runningOrderSql));
+    EXPECT_EQ(journaltest::runningOrderColumns(order.value("before")), orderBefore);
+    EXPECT_EQ(journaltest::runningOrderColumns(order.value("after")), committedRow(runningOrderSql));
     EXPECT_NE(committedRow(runningOrderSql), orderBefore);
 }
 

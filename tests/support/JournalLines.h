@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +22,16 @@ inline std::vector<QJsonObject> journalLines(const QString& folder)
                 lines.push_back(QJsonDocument::fromJson(f.readLine()).object());
     }
     return lines;
+}
+
+// A running order's columns as a correction's journal line keeps them
+// ("before" or "after" of "running_order"), in the order a SELECT of
+// IPT_CODE, LOT_NO, PASS_COM, WORK_ID gives them.
+inline QStringList runningOrderColumns(const QJsonValue& v)
+{
+    const QJsonObject o = v.toObject();
+    return {o.value("IPT_CODE").toString(), o.value("LOT_NO").toString(), o.value("PASS_COM").toString(),
+            o.value("WORK_ID").toString()};
 }
 
 } // namespace journaltest
