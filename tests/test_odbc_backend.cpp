@@ -763,7 +763,7 @@ private:
 // (the clock's message, "not saved") instead of the window freezing until
 // TCP gives up. Without the limit the driver waits for ever and the test's
 // time limit ends it. A commit (a batch of its own on SQL Server) is limited
-// the same way.
+// the same way, and ends in doubt (db::ChangeInDoubt, a DbError).
 TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
 {
     REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
