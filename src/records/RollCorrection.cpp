@@ -27,6 +27,15 @@ void appendRollMatch(Statement& s, const StoredRollKey& key)
     s.text(key.shiftCode) << "' AND ORD_SERL = ";
 }
 
+// The deletion's match (the lot too), so that the lookup of a deletion in
+// doubt asks for exactly the row the deletion removes.
+void appendDeletedRollMatch(Statement& s, const StoredRollKey& key)
+{
+    appendRollMatch(s, key);
+    s.number(key.orderSerial) << " AND LOT_NO = '";
+    s.text(key.lotNo) << "'" << kCrLf;
+}
+
 } // namespace
 
 StoredRollKey storedRollKey(const ShiftListRow& r)
@@ -99,9 +108,7 @@ Statement rollDeleteStatement(const StoredRollKey& key)
 {
     Statement s;
     s << " DELETE FROM MK_DAYMAKE " << kCrLf;
-    appendRollMatch(s, key);
-    s.number(key.orderSerial) << " AND LOT_NO = '";
-    s.text(key.lotNo) << "'" << kCrLf;
+    appendDeletedRollMatch(s, key);
     return s;
 }
 
@@ -119,9 +126,7 @@ Statement deletedRollCountStatement(const StoredRollKey& key)
 {
     Statement s;
     s << " SELECT COUNT(*) FROM MK_DAYMAKE " << kCrLf;
-    appendRollMatch(s, key);
-    s.number(key.orderSerial) << " AND LOT_NO = '";
-    s.text(key.lotNo) << "'" << kCrLf;
+    appendDeletedRollMatch(s, key);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -239,6 +240,9 @@ private:
     // ChangeInDoubt; otherwise a lost answer throws DbError for a failed link
     // and gives false for a timeout. The request's limit is `timeoutSeconds`.
     bool request(const QString& sql, int timeoutSeconds, bool commits, std::vector<ResultSet>* read, QString* error);
+    // Runs `send` on a statement handle of its own; a lost link's DbError
+    // passes on once the handle is freed and a broken connection closed.
+    bool onOwnStatement(const std::function<bool(Handle&)>& send);
     bool sendOn(Handle& statement, const QString& batch, int timeoutSeconds, std::vector<ResultSet>* read,
                 QString* error);
     // Steps through every result of the batch, so that the whole batch has
@@ -462,12 +466,18 @@ bool OdbcConnection::request(const QString& sql, int timeoutSeconds, bool commit
         m_beginPending = false;
     }
     m_commits = commits;
+    return onOwnStatement(
+        [&](Handle& statement) { return sendOn(statement, batch, timeoutSeconds, read, error); });
+}
+
+bool OdbcConnection::onOwnStatement(const std::function<bool(Handle&)>& send)
+{
     bool ok = false;
     std::exception_ptr lost;
     {
         Handle statement(SQL_HANDLE_STMT, m_dbc->get());
         try {
-            ok = sendOn(statement, batch, timeoutSeconds, read, error);
+            ok = send(statement);
         } catch (const DbError&) {
             lost = std::current_exception();
         }
@@ -647,45 +657,33 @@ bool OdbcConnection::executeCounted(const QString& sql, QString* error)
         m_beginPending = false;
     }
     m_commits = !m_inTransaction;
-    bool ok = false;
-    std::exception_ptr lost;
-    {
-        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-        try {
-            qint64 changed = 0;
-            const auto addRowCount = [&] {
-                SQLLEN count = -1;
-                if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
-                    changed += count;
-            };
-            std::vector<SQLWCHAR> text = wide(sql);
-            SQLRETURN rc = statement ? SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()))
-                                     : SQL_ERROR;
-            ok = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA;
-            if (!ok) {
-                failed(statement ? diagnostics(statement, rc, m_freeTds) : diagnostics(*m_dbc, rc, m_freeTds), error);
-            } else {
-                addRowCount();
-                while ((rc = SQLMoreResults(statement.get())) != SQL_NO_DATA) {
-                    if (!SQL_SUCCEEDED(rc)) {
-                        ok = failed(statement, rc, error);
-                        break;
-                    }
-                    addRowCount();
+    return onOwnStatement([&](Handle& statement) {
+        qint64 changed = 0;
+        const auto addRowCount = [&] {
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
+                changed += count;
+        };
+        std::vector<SQLWCHAR> text = wide(sql);
+        SQLRETURN rc = statement ? SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()))
+                                 : SQL_ERROR;
+        bool ok = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA;
+        if (!ok) {
+            failed(statement ? diagnostics(statement, rc, m_freeTds) : diagnostics(*m_dbc, rc, m_freeTds), error);
+        } else {
+            addRowCount();
+            while ((rc = SQLMoreResults(statement.get())) != SQL_NO_DATA) {
+                if (!SQL_SUCCEEDED(rc)) {
+                    ok = failed(statement, rc, error);
+                    break;
                 }
+                addRowCount();
             }
-            if (ok)
-                m_changedRows = changed;
-        } catch (const DbError&) {
-            lost = std::current_exception();
         }
-    }
-    m_commits = false;
-    if (m_broken)
-        close();
-    if (lost)
-        std::rethrow_exception(lost);
-    return ok;
+        if (ok)
+            m_changedRows = changed;
+        return ok;
+    });
 }
 
 bool OdbcConnection::runTogether(const std::vector<Step>& steps, std::vector<StepResult>& out, QString* error)
