@@ -7,7 +7,8 @@
 //  - the commit lost on its way to the server: in doubt, then found not
 //    stored, and the operator is told to register the roll again;
 //  - the commit's answer lost after the server committed: in doubt, then
-//    found stored, journalled, and its label offered and printed;
+//    found stored, journalled, and its label offered and printed, in the
+//    same run or at the next start;
 //  - a rollback that never gets an answer: the connection is opened afresh
 //    and the next save is stored, visible to another session;
 //  - a correction, a deletion and an order's closing whose answer is lost:
@@ -255,6 +256,32 @@ TEST_P(LinkFaults, CommitAnswerLostIsInDoubtThenFoundStoredAndLabelled)
     EXPECT_EQ(lines[1].value("change").toString(), lines[0].value("change").toString());
     EXPECT_FALSE(lines[1].value("settled_at").toString().isEmpty());
     EXPECT_EQ(lines[2].value("event").toString(), knit::JournalEntry::LabelPrinted);
+}
+
+// The same lost answer, and the program ends before the link is back (the
+// operator switched the terminal off): the next start finds the roll in doubt
+// in the journal, looks it up once the server answers and offers its label.
+TEST_P(LinkFaults, RollInDoubtWhenTheProgramEndedIsSettledAtTheNextStart)
+{
+    readyToSave();
+    proxy.arm({.kind = LinkFault::Kind::Cut, .request = commitRequest(), .atAnswer = true});
+    save();
+    ASSERT_EQ(messages.shown(), std::vector<Message>{knit::rollInDoubtMessage(NextRoll)})
+        << ::testing::PrintToString(messages.shown());
+
+    frm.reset();
+    messages.clear();
+    openWindow(); // the next start, on the same journal folder
+
+    ASSERT_EQ(messages.shown().size(), 2u) << ::testing::PrintToString(messages.shown());
+    EXPECT_EQ(messages.shown()[0], knit::rollSettledStoredMessage(NextRoll));
+    EXPECT_TRUE(messages.shown()[1].text.contains(NextRoll)); // its label offered, answered Yes
+    ASSERT_EQ(printer->printed().size(), 1u);
+    EXPECT_EQ(printer->printed()[0][static_cast<int>(knit::LabelLine::RollNumber)], NextRoll);
+    EXPECT_EQ(events(), (QStringList{knit::JournalEntry::ChangeCommitting, knit::JournalEntry::RollRegistered,
+                                     knit::JournalEntry::LabelPrinted}));
+    EXPECT_EQ(rollCount(), 3);
+    EXPECT_TRUE(quits.empty());
 }
 
 // A refused save whose rollback never gets an answer (its request stalls in

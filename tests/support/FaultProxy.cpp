@@ -152,7 +152,7 @@ private:
     struct Plan {
         LinkFault fault;
         qint64 counted = 0;
-        QByteArray seen;
+        QByteArray seen{};
         bool awaitingAnswer = false;
         bool done = false;
     };

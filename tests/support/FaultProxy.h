@@ -33,13 +33,13 @@ struct LinkFault {
     // The point, one of:
     //  - after this many more bytes that way (exactly: the rest of the chunk
     //    is held back, stalled or lost);
-    std::optional<qint64> afterBytes;
+    std::optional<qint64> afterBytes{};
     //  - at the client's bytes for which `request` says yes (it sees all the
     //    bytes sent toward the server since the fault was armed): the
     //    matching bytes never reach the server; with `atAnswer`, they do,
     //    and the fault strikes at the first bytes of the server's answer
     //    (which never reach the client): the request reached the server.
-    std::function<bool(const QByteArray& sentSinceArmed)> request;
+    std::function<bool(const QByteArray& sentSinceArmed)> request{};
     bool atAnswer = false;
 
     int delayMs = 0; // Delay
