@@ -8,10 +8,12 @@
 -- No foreign keys: the floor terminal only reads most of these tables, and the
 -- central database they mirror is maintained by other programs.
 --
--- The store's schema version. Raise it with every change to this file: a
--- store file of a lower version gets the tables, indexes and triggers it lacks
--- when it is opened (and a table added here is filled from the rows already
--- stored by fill/<table>.sql, where there is one).
+-- The store's schema version. Raise it with every change to this file and add
+-- the numbered step upgrade/<version>.sql: a store file of a lower version is
+-- brought up to this schema column by column when it is opened, running the
+-- steps after its version in order (see src/platform/db/EmbeddedStoreUpgrade.h).
+-- Keep the file as it was before the change as the test fixture
+-- tests/fixtures/schema/v<previous version>.sql.
 PRAGMA user_version = 1;
 
 -- ---------------------------------------------------------------------------

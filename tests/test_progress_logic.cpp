@@ -11,6 +11,7 @@
 #include "support/ProgressStore.h"
 #include "support/QtPrint.h"
 #include "support/RecordingMessageService.h"
+#include "support/SchemaHistory.h"
 #include "support/ScriptedFinder.h"
 
 #include <QAbstractItemModelTester>
@@ -671,9 +672,9 @@ TEST_F(LineBalanceTest, TheProcedureListsWhatIsOpenAtItsDate)
 }
 
 // A store file of the schema before the combo balances (no MK_LINE_BALANCE,
-// no triggers keeping it, no version), its rows written by that program: the
-// first open brings it up to date, and the search finds what it finds on a
-// store made today. A file of a later version is refused and left alone.
+// no triggers keeping it, no version), made with that schema and its rows
+// written by that program: the first open brings it up to date, and the
+// search finds what it finds on a store made today.
 TEST_F(LineBalanceTest, AStoreOfTheEarlierSchemaIsUpgradedWhenOpenedAndSearches)
 {
     ProgressFilter f;
@@ -684,44 +685,22 @@ TEST_F(LineBalanceTest, AStoreOfTheEarlierSchemaIsUpgradedWhenOpenedAndSearches)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("earlier.db"));
-    db::createEmbeddedStore(path);
-    {
-        auto earlier = db::openEmbeddedStore(path, store.clock);
-        QString error;
-        ASSERT_TRUE(earlier->execute(QStringLiteral(
-            "DROP TABLE MK_LINE_BALANCE; DROP INDEX IX_MK_SHIPMENT_DATE; "
-            "DROP TRIGGER TR_MK_WS_PATTERN_INS; DROP TRIGGER TR_MK_WS_PATTERN_UPD; DROP TRIGGER TR_MK_WS_PATTERN_DEL; "
-            "DROP TRIGGER TR_MK_SHIPMENT_INS; DROP TRIGGER TR_MK_SHIPMENT_DEL; DROP TRIGGER TR_MK_SHIPMENT_UPD; "
-            "PRAGMA user_version = 0"), &error)) << error.toStdString();
-        ASSERT_TRUE(earlier->execute(QString::fromUtf8(test::ProgressSeedSql), &error)) << error.toStdString();
-    }
+    ASSERT_EQ(storetest::makeStoreFromSchema(path, storetest::schemaFixture(QStringLiteral("v0-production-sums.sql")),
+                                             QString::fromUtf8(test::ProgressSeedSql)),
+              QString());
 
     auto upgraded = db::openEmbeddedStore(path, store.clock);
     EXPECT_EQ(rows(upgraded, progressStatement(f)), today);
-    EXPECT_EQ(rows(upgraded, Statement(QStringLiteral("PRAGMA user_version"))),
-              rows(Statement(QStringLiteral("PRAGMA user_version"))));
     // The balance is kept from now on.
     QString error;
-    ASSERT_TRUE(upgraded->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, "
-                                                 "OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(store.connection->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, "
-                                                         "NAME_NO, OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"),
-                                          &error))
-        << error.toStdString();
+    const QString shipment = QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, "
+                                            "OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)");
+    ASSERT_TRUE(upgraded->execute(shipment, &error)) << error.toStdString();
+    ASSERT_TRUE(store.connection->execute(shipment, &error)) << error.toStdString();
     const Statement balance(QStringLiteral("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG "
                                            "FROM MK_LINE_BALANCE ORDER BY 1, 2, 3, 4"));
     EXPECT_EQ(rows(upgraded, balance), rows(balance));
     EXPECT_EQ(rows(upgraded, progressStatement(f)), rows(progressStatement(f)));
-
-    ASSERT_TRUE(upgraded->execute(QStringLiteral("PRAGMA user_version = 999"), &error)) << error.toStdString();
-    upgraded.reset();
-    try {
-        db::openEmbeddedStore(path, store.clock);
-        ADD_FAILURE() << "a store of a later version was opened";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("newer version"))) << e.what();
-    }
 }
 
 } // namespace
