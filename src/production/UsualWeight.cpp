@@ -15,18 +15,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 // The value's units at a larger scale.
 qint64 unitsAt(const DecimalWeight& d, int scale)
 {
-    return d.units * pow10(scale - d.scale);
+    return d.units * powerOfTen(scale - d.scale);
 }
 
 // A plain decimal number: sign, at most `intDigits` whole digits, a fraction
@@ -59,7 +51,7 @@ DecimalWeight roundedToTenths(const DecimalWeight& d)
 {
     if (d.scale <= 1)
         return {unitsAt(d, 1), 1};
-    const qint64 div = pow10(d.scale - 1);
+    const qint64 div = powerOfTen(d.scale - 1);
     qint64 q = d.units / div;
     const qint64 r = d.units % div;
     if (2 * (r < 0 ? -r : r) >= div)
@@ -175,7 +167,7 @@ bool farFromUsual(const DecimalWeight& reading, const DecimalWeight& usual, cons
     const qint64 w = unitsAt(reading, s);
     const qint64 u = unitsAt(usual, s);
     const qint64 gap = w > u ? w - u : u - w;
-    return gap * 100 * pow10(tolerance.percent.scale) > u * tolerance.percent.units;
+    return gap * 100 * powerOfTen(tolerance.percent.scale) > u * tolerance.percent.units;
 }
 
 QString weightKgText(const DecimalWeight& weight)
