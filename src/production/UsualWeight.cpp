@@ -1,5 +1,7 @@
 #include "UsualWeight.h"
 
+#include "terminal/RollNumberOrder.h"
+
 #include <QCoreApplication>
 
 #include <QDate>
@@ -85,10 +87,12 @@ std::optional<Statement> usualWeightStatement(const QString& machineCode, const 
     s.number(orderSerial.trimmed()) << " " << kCrLf;
     s << "    AND REAL_KG IS NOT NULL " << kCrLf;
     // Newest first: by job date, then shift ('D', 'N' and 'V' run in that
-    // order within a job date), then roll number (its sequence counts on
-    // within the job date). The date and shift are the index's own order, so
-    // only the order's few rows of one shift are ever sorted.
-    s << "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, ROLL_NUM DESC " << kCrLf;
+    // order within a job date), then roll number as a number (its sequence
+    // counts on within the job date, past 99 too). The date and shift are the
+    // index's own order, so only the order's few rows of one shift are ever
+    // sorted.
+    s << "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, " << rollNumberOrderBy(QStringLiteral("ROLL_NUM"), true) << " "
+      << kCrLf;
     if (!s.isValid())
         return std::nullopt;
     return s;
