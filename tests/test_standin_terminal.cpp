@@ -439,6 +439,9 @@ TEST_F(StandInTerminal, ReprintByNumberPrintsTheStoredRollsLabel)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::LabelPrinted);
     EXPECT_EQ(lines[0].value("path").toString(), "reprint");
+    // No machine is selected: the line names the roll's own.
+    EXPECT_EQ(lines[0].value("machine").toString(), "M01");
+    EXPECT_EQ(lines[0].value("worker").toString(), "E001");
 }
 
 // The operator looks at the shift list, goes back to the board and closes
