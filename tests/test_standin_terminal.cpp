@@ -23,6 +23,7 @@
 #include "platform/db/OdbcConnection.h"
 #include "production/OrderClosingRule.h"
 #include "production/RollWeight.h"
+#include "production/WeightCheck.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressGrid.h"
 #include "query/QueryScreenHost.h"
@@ -275,6 +276,7 @@ TEST_F(StandInTerminal, MachineAndOrderTouchesOpenTheEntryWithTheOrdersFigures)
 // reading far from it is asked about before anything is stored.
 TEST_F(StandInTerminal, UsualWeightIsReadAtTheOrderTouchAndAFarReadingIsAsked)
 {
+    frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
     touchOrder(1);
     EXPECT_EQ(caption("LBLUSUAL_WEIGHT_ENG"), QString());
     scalePort->feed("ST,GS,   20.91 kg\r\n");
