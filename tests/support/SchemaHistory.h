@@ -61,14 +61,19 @@ inline QString makeStoreFromSchema(const QString& path, const QString& schemaSql
     return made.isEmpty() && !seedSql.isEmpty() ? runOnFile(path, seedSql) : made;
 }
 
-// Every row of a query on the file, its columns joined by '|'.
-inline QStringList rowsOnFile(const QString& path, const QString& sql)
+// Every row of a query on the file, its columns joined by '|' (NULL as
+// "NULL"); the arguments are bound as texts to ?1, ?2, ...
+inline QStringList rowsOnFile(const QString& path, const QString& sql, const QStringList& arguments = {})
 {
     SqliteHandle db = openSqlite(path, SQLITE_OPEN_READONLY);
     QStringList out;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(), sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
         return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db.get()))};
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QByteArray text = arguments[i].toUtf8();
+        sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
     while (sqlite3_step(statement) == SQLITE_ROW) {
         QStringList row;
         for (int c = 0; c < sqlite3_column_count(statement); ++c) {

@@ -248,9 +248,14 @@ void runSteps(sqlite3* db, int from, int to, const QString& path)
 }
 
 // Step 3: indexes, views and triggers the store lacks or holds in another text.
+// A store whose statistics were gathered (ANALYZE) gets them for a new index
+// too: without them the query planner would weigh it by guesses beside the
+// measured others.
 void makeObjects(sqlite3* db, const Schema& wanted, const QString& path)
 {
     const Schema present = readSchema(db, path);
+    const bool analyzed =
+        scalar(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'", path).toInt() > 0;
     for (const Object& want : wanted.objects) {
         if (const Object* have = present.object(want.name)) {
             if (have->type == want.type && have->sql == want.sql)
@@ -260,6 +265,8 @@ void makeObjects(sqlite3* db, const Schema& wanted, const QString& path)
         QString reason;
         if (!runScript(db, want.sql, &reason))
             fail(path, QStringLiteral("%1 %2 could not be made: %3").arg(want.type, want.name, reason));
+        if (analyzed && want.type == QLatin1String("index"))
+            run(db, "ANALYZE " + quoted(want.name).toUtf8(), path);
     }
 }
 
