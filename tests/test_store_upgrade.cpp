@@ -11,6 +11,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/EmbeddedStore.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,44 @@ TEST_F(StoreUpgrade, ColumnsAreAddedWhereSQLiteCanAndTheStoreIsRefusedByNameWher
         EXPECT_EQ(contentsOf(path), contents);
         EXPECT_EQ(versionOf(path), version);
     }
+}
+
+// Another process writing to the store (a second terminal's save) when the
+// first open of the new program wants to upgrade it: the open fails with the
+// store's message after its wait and leaves the file as it was; the next open
+// upgrades it.
+TEST_F(StoreUpgrade, AnUpgradeBlockedByAnotherWriterLeavesTheStoreAsItWas)
+{
+    const QString path = earlierStore("v1.sql");
+    ASSERT_EQ(storetest::runOnFile(path, QStringLiteral("PRAGMA journal_mode=WAL")), QString());
+    const QStringList structure = storeStructure(path);
+    const QStringList contents = contentsOf(path);
+
+    QProcess locker;
+    locker.start(QStringLiteral(KNIT_STORE_LOCKER), {path});
+    ASSERT_TRUE(locker.waitForStarted(10000));
+    ASSERT_TRUE(locker.waitForReadyRead(10000)) << locker.readAllStandardError().toStdString();
+    ASSERT_EQ(locker.readLine().trimmed(), QByteArray("locked"));
+
+    knit::db::EmbeddedOptions shortWait;
+    shortWait.busyTimeoutMs = 100;
+    try {
+        knit::db::openEmbeddedStore(path, clock, shortWait);
+        ADD_FAILURE() << "upgraded while another process held the store";
+    } catch (const knit::db::DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("locked"))) << e.what();
+    }
+    locker.write("\n");
+    locker.closeWriteChannel();
+    ASSERT_TRUE(locker.waitForFinished(10000));
+    EXPECT_EQ(storeStructure(path), structure);
+    EXPECT_EQ(contentsOf(path), contents);
+    EXPECT_EQ(versionOf(path), 1);
+
+    knit::db::openEmbeddedStore(path, clock, shortWait);
+    const QString today = storeOfToday();
+    EXPECT_EQ(storeStructure(path), storeStructure(today));
+    EXPECT_EQ(contentsOf(path), contentsOf(today));
 }
 
 TEST_F(StoreUpgrade, AStoreOfALaterVersionIsRefusedAndLeftAlone)
