@@ -197,8 +197,8 @@ int storedVersion(sqlite3* db, const QString& path)
     return scalar(db, "PRAGMA user_version", path).toInt();
 }
 
-// Step 0: the store's triggers that the schema defines are dropped; step 3
-// makes them again from the schema's text.
+// Before anything else: the store's triggers that the schema defines are
+// dropped; part 3 makes them again from the schema's text.
 void setTriggersAside(sqlite3* db, const Schema& present, const Schema& wanted, const QString& path)
 {
     for (const Object& o : present.objects) {
@@ -208,7 +208,7 @@ void setTriggersAside(sqlite3* db, const Schema& present, const Schema& wanted, 
     }
 }
 
-// Step 1: tables and columns the store lacks, where SQLite can make them.
+// Part 1: tables and columns the store lacks, where SQLite can make them.
 void addTablesAndColumns(sqlite3* db, const Schema& present, const Schema& wanted, const QString& path)
 {
     for (const Table& want : wanted.tables) {
@@ -233,7 +233,7 @@ void addTablesAndColumns(sqlite3* db, const Schema& present, const Schema& wante
     }
 }
 
-// Step 2: the numbered steps after the stored version.
+// Part 2: the numbered steps after the stored version.
 void runSteps(sqlite3* db, int from, int to, const QString& path)
 {
     for (int version = from + 1; version <= to; ++version) {
@@ -247,7 +247,7 @@ void runSteps(sqlite3* db, int from, int to, const QString& path)
     }
 }
 
-// Step 3: indexes, views and triggers the store lacks or holds in another text.
+// Part 3: indexes, views and triggers the store lacks or holds in another text.
 // A store whose statistics were gathered (ANALYZE) gets them for a new index
 // too: without them the query planner would weigh it by guesses beside the
 // measured others.

@@ -25,8 +25,9 @@ namespace knit::db {
 //     alone where nothing moves;
 //  3. indexes, views and triggers: those the store lacks are created and those
 //     whose text changed are made anew (the store's triggers that the schema
-//     names are set aside before step 1, so neither the new columns nor the
-//     steps' data moves fire them);
+//     names are set aside before part 1, so neither the new columns nor the
+//     steps' data moves fire them); a store with statistics (ANALYZE) gets
+//     them for a new index;
 //  4. every table is compared with the schema column by column (declared
 //     type, NOT NULL, default, place in the primary key); a difference left
 //     (a changed type or key, a NOT NULL column without default that SQLite
