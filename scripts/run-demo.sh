@@ -31,6 +31,9 @@ port=$demo/scale-terminal
 [label]
 output=png
 folder=$demo/labels
+
+[weight]
+tolerance_percent=20
 INI
 
 pids=()
