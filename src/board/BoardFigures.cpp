@@ -46,14 +46,14 @@ Progress progressFor(std::optional<double> orderedKg, std::optional<double> over
 BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
 {
     BoardFigures f;
-    f.serverTime = input.serverTime;
-    f.shift = shiftAt(input.serverTime);
+    f.serverTime = wallClock(input.serverTime);
+    f.shift = shiftAt(f.serverTime);
     f.previous = previousShift(f.shift);
-    f.shiftStart = shiftStart(f.shift);
+    f.shiftStart = wallClock(shiftStart(f.shift));
     f.idleMinutesLimit = idleMinutesLimit;
-    const qint64 intoShift = f.shiftStart.secsTo(input.serverTime);
+    const qint64 intoShift = f.shiftStart.secsTo(f.serverTime);
     f.minutesIntoShift = int(std::max<qint64>(0, intoShift / 60));
-    const QDateTime previousStart = shiftStart(f.previous);
+    const QDateTime previousStart = wallClock(shiftStart(f.previous));
 
     // Sections and tiles in the order of the machine rows; a machine that
     // comes twice (two rolls with its last stamp) keeps its first row.
@@ -70,7 +70,7 @@ BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
         MachineTile tile;
         tile.code = m.machineCode;
         tile.name = m.machineName;
-        tile.lastRoll = m.lastRollTime;
+        tile.lastRoll = wallClock(m.lastRollTime);
         tile.hasOrder = !m.lastRollNo.isEmpty() && !m.styleNo.isEmpty();
         if (tile.hasOrder) {
             tile.style = m.sampleStyleNo.isEmpty() ? m.styleNo : m.sampleStyleNo;
@@ -93,16 +93,16 @@ BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
             continue; // a machine no longer in use
         SectionFigures& section = f.sections[where->first];
         MachineTile& tile = section.machines[where->second];
-        const bool current = sameShift(r, f.shift);
-        if (current) {
+        const QDateTime savedAt = wallClock(r.savedAt);
+        if (sameShift(r, f.shift)) {
             ++tile.rolls;
             tile.kg += r.weight;
             ++section.totals.rolls;
             section.totals.kg += r.weight;
-            if (r.savedAt.isValid()) {
-                section.hourly[hourSlot(r.savedAt, f.shiftStart)] += r.weight;
-                if (!tile.lastRoll.isValid() || r.savedAt > tile.lastRoll)
-                    tile.lastRoll = r.savedAt;
+            if (savedAt.isValid()) {
+                section.hourly[hourSlot(savedAt, f.shiftStart)] += r.weight;
+                if (!tile.lastRoll.isValid() || savedAt > tile.lastRoll)
+                    tile.lastRoll = savedAt;
             }
             auto w = workerOf.constFind(r.workerCode);
             if (w == workerOf.constEnd()) {
@@ -111,9 +111,9 @@ BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
             }
             ++f.workers[*w].rolls;
             f.workers[*w].kg += r.weight;
-        } else if (sameShift(r, f.previous) && r.savedAt.isValid()) {
-            section.previousHourly[hourSlot(r.savedAt, previousStart)] += r.weight;
-            if (previousStart.secsTo(r.savedAt) <= intoShift) {
+        } else if (sameShift(r, f.previous) && savedAt.isValid()) {
+            section.previousHourly[hourSlot(savedAt, previousStart)] += r.weight;
+            if (previousStart.secsTo(savedAt) <= intoShift) {
                 ++section.totals.previousRolls;
                 section.totals.previousKg += r.weight;
             }
@@ -124,7 +124,7 @@ BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
         for (MachineTile& tile : section.machines) {
             std::optional<int> idle;
             if (tile.lastRoll.isValid())
-                idle = int(std::max<qint64>(0, tile.lastRoll.secsTo(input.serverTime) / 60));
+                idle = int(std::max<qint64>(0, tile.lastRoll.secsTo(f.serverTime) / 60));
             tile.idleMinutes = idle.value_or(0);
             tile.idle = idleStateFor(idle, idleMinutesLimit);
         }

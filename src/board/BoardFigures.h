@@ -12,6 +12,11 @@
 // time); "this shift" counts the rolls booked to it, whenever saved. The
 // previous shift is compared at the same time into the shift: its rolls saved
 // no later after its start than now is after this shift's start.
+//
+// Every time here is the database server's wall-clock time as its texts give
+// it (no zone), held as a Qt::UTC date-time (wallClock) so that differences
+// are plain arithmetic: a local date-time would look up the PC's zone rules
+// for every roll.
 
 #include "terminal/ShiftRule.h"
 
@@ -23,6 +28,12 @@
 #include <vector>
 
 namespace knit::board {
+
+// A wall-clock time of the server as a Qt::UTC date-time with the same fields.
+inline QDateTime wallClock(const QDateTime& t)
+{
+    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
+}
 
 // One machine in use with its last roll and that roll's order, as read.
 struct MachineRow {

@@ -20,15 +20,44 @@ std::optional<double> optionalNumber(const QString& text, const char* what)
     return value;
 }
 
-// A stamp as the database gives it; invalid for NULL, an error for anything
-// else that is no date and time.
+// The value of the digits text[from, from + count), or -1.
+int digits(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A stamp as the database gives it ("YYYY-MM-DD HH:MM:SS", read field by
+// field: a board reads thousands), as wall-clock time; invalid for NULL, an
+// error for anything else that is no date and time.
 QDateTime stamp(const QString& text)
 {
-    if (text.trimmed().isEmpty())
+    if (text.isEmpty())
         return {};
+    if (text.size() == 19 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':'
+        && text.at(16) == u':') {
+        const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+        const QTime time(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
     if (const std::optional<QDateTime> t = parseServerTime(text))
-        return *t;
+        return wallClock(*t);
     throw BoardReadError(QStringLiteral("The roll time \"%1\" is no date and time.").arg(text));
+}
+
+// A job date "YYYY/MM/DD"; invalid for anything else.
+QDate jobDate(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != u'/' || text.at(7) != u'/')
+        return {};
+    return QDate(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
 }
 
 MachineRow machineRow(const RecordAccess& row)
@@ -54,7 +83,7 @@ RollRow rollRow(const RecordAccess& row)
     namespace f = rollfield;
     RollRow r;
     r.machineCode = row.FieldText(f::MachineCode).trimmed();
-    r.jobDate = QDate::fromString(row.FieldText(f::JobDate).trimmed(), QStringLiteral("yyyy/MM/dd"));
+    r.jobDate = jobDate(row.FieldText(f::JobDate).trimmed());
     const QString code = row.FieldText(f::ShiftCode).trimmed();
     r.shiftCode = code.isEmpty() ? QChar() : code.at(0);
     r.weight = optionalNumber(row.FieldText(f::Weight), "roll weight").value_or(0);
@@ -86,7 +115,7 @@ BoardInput readBoardInput(const std::shared_ptr<db::DbConnection>& connection)
     BoardInput input;
     try {
         ServerClock clock(connection);
-        input.serverTime = clock.now();
+        input.serverTime = wallClock(clock.now());
         const Shift shift = shiftAt(input.serverTime);
 
         RecordAccess db;
