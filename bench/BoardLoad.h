@@ -36,9 +36,34 @@ struct Latencies {
     double max() const { return ms.empty() ? -1 : *std::max_element(ms.begin(), ms.end()); }
 };
 
+// How far an answer has come in: complete once its headers and
+// Content-Length bytes are in (status 0 until the headers are).
+struct Arrival {
+    std::string bytes;
+    int status = 0;
+    std::size_t need = std::string::npos;
+
+    bool complete()
+    {
+        if (need == std::string::npos) {
+            const std::size_t end = bytes.find("\r\n\r\n");
+            if (end == std::string::npos)
+                return false;
+            status = std::atoi(bytes.c_str() + 9);
+            std::size_t length = 0;
+            const std::size_t at = bytes.find("Content-Length: ");
+            if (at != std::string::npos && at < end)
+                length = std::strtoul(bytes.c_str() + at + 16, nullptr, 10);
+            need = end + 4 + length;
+        }
+        return bytes.size() >= need;
+    }
+};
+
 // `viewers` connections, each asking for target at the start of every
 // interval for `rounds` intervals; an answer not complete within 5 s counts
-// as a failure.
+// as a failure. Answers are read as their bytes arrive, on every connection
+// at once, so that no viewer waits for another's answer to be read.
 inline Latencies pollingViewers(unsigned short port, int viewers, std::chrono::milliseconds interval, int rounds,
                                 const std::string& target = "/data.json")
 {
@@ -50,9 +75,11 @@ inline Latencies pollingViewers(unsigned short port, int viewers, std::chrono::m
             ++result.failures;
     const std::string request = httpprobe::requestText("GET", target);
     auto roundStart = Clock::now();
+    std::vector<char> chunk(1 << 16);
     for (int round = 0; round < rounds; ++round) {
         std::this_thread::sleep_until(roundStart);
         std::vector<Clock::time_point> sent(connections.size());
+        std::vector<Arrival> arriving(connections.size());
         std::vector<bool> waiting(connections.size(), false);
         for (std::size_t i = 0; i < connections.size(); ++i) {
             if (!connections[i].isOpen())
@@ -64,9 +91,11 @@ inline Latencies pollingViewers(unsigned short port, int viewers, std::chrono::m
         }
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         std::size_t left = std::size_t(std::count(waiting.begin(), waiting.end(), true));
+        std::vector<pollfd> fds;
+        std::vector<std::size_t> which;
         while (left > 0 && Clock::now() < deadline) {
-            std::vector<pollfd> fds;
-            std::vector<std::size_t> which;
+            fds.clear();
+            which.clear();
             for (std::size_t i = 0; i < connections.size(); ++i)
                 if (waiting[i]) {
                     fds.push_back({connections[i].fd(), POLLIN, 0});
@@ -78,13 +107,17 @@ inline Latencies pollingViewers(unsigned short port, int viewers, std::chrono::m
                 if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
                     continue;
                 const std::size_t i = which[k];
-                // The answer is already arriving: read it whole.
-                const httpprobe::Answer a = httpprobe::readAnswer(connections[i], 5000);
+                const ssize_t n = ::recv(connections[i].fd(), chunk.data(), chunk.size(), 0);
+                if (n > 0)
+                    arriving[i].bytes.append(chunk.data(), std::size_t(n));
+                const bool done = n > 0 && arriving[i].complete();
+                if (!done && n > 0)
+                    continue;
                 waiting[i] = false;
                 --left;
-                if (a.status == 200 || a.status == 304)
+                if (done && (arriving[i].status == 200 || arriving[i].status == 304)) {
                     result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent[i]).count());
-                else {
+                } else {
                     ++result.failures;
                     connections[i].open(port);
                 }

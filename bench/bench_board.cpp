@@ -20,6 +20,7 @@
 #include "board/BoardJson.h"
 #include "board/BoardReader.h"
 #include "board/BoardService.h"
+#include "board/BoardStatements.h"
 #include "platform/db/EmbeddedStore.h"
 #include "startup/SettingsWriter.h"
 #include "support/ManualClock.h"
@@ -127,6 +128,18 @@ void BoardAnswer(benchmark::State& state)
 }
 BENCHMARK(BoardAnswer)->Unit(benchmark::kMillisecond);
 
+// The answer's two statements alone: 0 the machines with their last roll and
+// order, 1 the rolls of this shift and the one before.
+void BoardStatement(benchmark::State& state)
+{
+    auto connection = knit::db::openEmbeddedStore(knit::bench::benchDatabasePath(), benchClock());
+    const knit::Shift shift = knit::shiftAt(QDateTime(benchToday(), QTime(10, 30)));
+    const knit::Statement statement =
+        state.range(0) == 0 ? boardMachinesStatement() : boardRollsStatement(shift, knit::previousShift(shift));
+    knit::bench::measureRows(state, connection, statement);
+}
+BENCHMARK(BoardStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BoardJson(benchmark::State& state)
 {
     auto connection = knit::db::openEmbeddedStore(knit::bench::benchDatabasePath(), benchClock());
@@ -168,10 +181,10 @@ void HalfSentRequests(benchmark::State& state)
             if (c.open(board->port()))
                 c.send("GET /data.json HTTP/1.1\r\nHost: x\r\nX-Slow: ");
         const double cpu = cpuShare(0, 2.0); // the board's refreshes included
+        state.counters["held_open"] = double(board->server().stats().open);
         report(state, others(board->port()));
         state.counters["cpu_share"] = cpu;
         state.counters["rss_growth_mb"] = double(statusKb(0, "VmRSS") - rss) / 1024;
-        state.counters["held_open"] = double(board->server().stats().open);
     }
 }
 BENCHMARK(HalfSentRequests)->Iterations(1)->Unit(benchmark::kSecond);

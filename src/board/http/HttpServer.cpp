@@ -55,10 +55,11 @@ class Session;
 } // namespace
 
 struct HttpServer::Impl {
-    Impl(const Site& s, Limits l) : site(s), limits(l) {}
+    Impl(const Site& s, Limits l) : site(s), limits(l), common(s.commonHeaders()) {}
 
     const Site& site;
     Limits limits;
+    const std::vector<Header> common;
     std::size_t cap = 0;
     // Before the io_context: sessions leave the list when the context
     // destroys their last handlers.
@@ -190,7 +191,7 @@ private:
         m_response = {};
         m_response.version(version == 10 ? 10 : 11);
         m_response.result(reply.status);
-        for (const Header& h : m_server.site.commonHeaders())
+        for (const Header& h : m_server.common)
             m_response.set(h.name, h.value);
         for (const Header& h : reply.headers)
             m_response.set(h.name, h.value);

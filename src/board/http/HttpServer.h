@@ -68,7 +68,8 @@ public:
     // The answer to a request the server refuses by itself: 400 (malformed),
     // 413 (a body), 431 (header too large), 500 (answer() threw).
     virtual Reply refusal(unsigned status) const = 0;
-    // Headers that every answer carries, refusals included.
+    // Headers that every answer carries, refusals included (asked for once,
+    // when the server is made).
     virtual std::vector<Header> commonHeaders() const = 0;
 };
 
