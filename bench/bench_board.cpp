@@ -23,6 +23,7 @@
 #include "board/BoardStatements.h"
 #include "platform/db/EmbeddedStore.h"
 #include "startup/SettingsWriter.h"
+#include "support/BoardProgram.h"
 #include "support/ManualClock.h"
 
 #include <QCoreApplication>
@@ -241,23 +242,8 @@ void DescriptorsRunOut(benchmark::State& state)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    QFile ini(dir.filePath(QStringLiteral("knitfloor.ini")));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[board]\nlisten=127.0.0.1:0\nrefresh_seconds=1\n");
-    ini.close();
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KNITFLOOR_SYSTEM_DIR"), dir.path());
-    program.setProcessEnvironment(env);
-    program.setChildProcessModifier([] {
-        const rlimit limit{64, 64};
-        setrlimit(RLIMIT_NOFILE, &limit);
-    });
-    program.start(QStringLiteral(KNITFLOOR_BOARD_EXE), {});
-    QByteArray out;
-    while (!out.contains('\n') && program.waitForReadyRead(20000))
-        out += program.readAllStandardOutput();
-    const unsigned short port = out.mid(out.lastIndexOf(':') + 1).replace('/', "").trimmed().toUShort();
+    const unsigned short port = boardprogram::start(program, QStringLiteral(KNITFLOOR_BOARD_EXE), dir.path(), 1, 64);
     if (!port) {
         state.SkipWithError("the program did not start");
         return;

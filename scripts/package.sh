@@ -29,6 +29,17 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "package: $*" >&2; exit 1; }
+# Waits until the file holds the pattern (true), or the process has ended or
+# 30 s have passed (false).
+wait_for() {
+    local file="$1" pattern="$2" process="$3"
+    for _ in $(seq 300); do
+        grep -q "$pattern" "$file" 2>/dev/null && return 0
+        kill -0 "$process" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
 
 # ---- build the package
 if [ "$keep" = 1 ]; then
@@ -109,11 +120,7 @@ KNITFLOOR_SYSTEM_DIR="$mill" KNITFLOOR_MESSAGE_LOG="$mill/messages.log" TMPDIR="
     HOME="$mill" QT_QPA_PLATFORM=offscreen \
     "$bin/knitfloor" 2>"$mill/stderr.log" &
 pid=$!
-for _ in $(seq 300); do
-    grep -q "knitfloor: running" "$mill/stderr.log" && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for "$mill/stderr.log" "knitfloor: running" "$pid" || true
 grep -q "knitfloor: running" "$mill/stderr.log" || { cat "$mill/stderr.log" "$mill/messages.log" >&2 2>/dev/null; fail "the installed program did not start"; }
 kill "$pid"
 wait "$pid" 2>/dev/null || true
@@ -123,11 +130,7 @@ echo "package: the installed program starts on the demo store"
 # ---- the installed shift board: its address on its first line, its page's data from the demo store
 KNITFLOOR_SYSTEM_DIR="$mill" "$bin/knitfloor-board" >"$mill/board.out" 2>"$mill/board.log" &
 board_pid=$!
-for _ in $(seq 100); do
-    grep -q "http://" "$mill/board.out" && break
-    kill -0 "$board_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for "$mill/board.out" "http://" "$board_pid" || true
 port="$(grep -o "http://127.0.0.1:[0-9]*" "$mill/board.out" | sed 's/.*://')" || true
 [ -n "$port" ] || { cat "$mill/board.log" >&2; fail "the installed shift board did not start"; }
 answer=""

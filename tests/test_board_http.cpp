@@ -7,6 +7,7 @@
 #include "board/BoardAnswer.h"
 #include "board/BoardSite.h"
 #include "board/http/HttpServer.h"
+#include "support/BoardProgram.h"
 #include "support/HttpProbe.h"
 
 #include <QDir>
@@ -284,29 +285,12 @@ TEST(BoardHttpCap, TheCapFollowsTheDescriptorLimit)
 // answered, and the program is up when the flood ends.
 TEST(BoardProgram, DescriptorsRunOutAndViewersAreStillAnswered)
 {
-    QTemporaryDir dir;
-    QFile ini(dir.filePath(QStringLiteral("knitfloor.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     // No settings record: the board has no data, and serves its page all the same.
-    ini.write("[board]\nlisten=127.0.0.1:0\nrefresh_seconds=3600\n");
-    ini.close();
-
+    QTemporaryDir dir;
     QProcess board;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KNITFLOOR_SYSTEM_DIR"), dir.path());
-    board.setProcessEnvironment(env);
-    board.setChildProcessModifier([] {
-        const rlimit limit{64, 64};
-        setrlimit(RLIMIT_NOFILE, &limit);
-    });
-    board.start(QStringLiteral(KNITFLOOR_BOARD_EXE), {});
-    ASSERT_TRUE(board.waitForStarted());
-    QByteArray out;
-    while (!out.contains('\n') && board.waitForReadyRead(20000))
-        out += board.readAllStandardOutput();
-    const qsizetype colon = out.lastIndexOf(':');
-    const unsigned short port = out.mid(colon + 1).replace('/', "").trimmed().toUShort();
-    ASSERT_GT(port, 0) << out.constData() << board.readAllStandardError().constData();
+    const unsigned short port =
+        boardprogram::start(board, QStringLiteral(KNITFLOOR_BOARD_EXE), dir.path(), 3600, 64);
+    ASSERT_GT(port, 0) << board.readAllStandardError().constData();
 
     Connection viewer(port);
     ASSERT_TRUE(viewer.send(httpprobe::requestText("GET", "/data.json")));

@@ -5,10 +5,10 @@
 #include "board/BoardSettings.h"
 #include "platform/OperatorLanguage.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include <cstring>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -18,37 +18,9 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: knitfloor-board [--help] [--version]\n"
-    "The shift board of a knitting mill: the whole floor of the shift on a web page.\n"
-    "Settings: [board] in knitfloor.ini (listen, refresh_seconds, idle_minutes, rotate_seconds, language,\n"
-    "settings) and the settings record ZELCONF_VIET.DAT (or the one [board] settings= names), in\n"
-    "/etc/knitfloor or the folder named by KNITFLOOR_SYSTEM_DIR.\n"
-    "Open http://ADDRESS:PORT/ in a browser; http://ADDRESS:PORT/?screen=floor for a big screen.\n";
-
 void say(const QString& line)
 {
     QTextStream(stderr) << "knitfloor-board: " << line << Qt::endl;
-}
-
-bool answeredCommandLine(int argc, char** argv, int& status)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
-            QTextStream(stdout) << "knitfloor-board " << KNITFLOOR_VERSION << Qt::endl;
-            status = 0;
-            return true;
-        }
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            QTextStream(stdout) << kUsage;
-            status = 0;
-            return true;
-        }
-        QTextStream(stderr) << "knitfloor-board: unknown option " << argv[i] << "\n" << kUsage;
-        status = 2;
-        return true;
-    }
-    return false;
 }
 
 #ifdef Q_OS_UNIX
@@ -73,15 +45,23 @@ void quitOnSignals()
 
 int main(int argc, char** argv)
 {
-    int status = 0;
-    if (answeredCommandLine(argc, argv, status))
-        return status;
 #ifdef Q_OS_UNIX
     // Before any thread exists, so that every thread inherits the mask.
     quitOnSignals();
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("knitfloor-board"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KNITFLOOR_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "The shift board of a knitting mill: the whole floor of the shift on a web page.\n"
+        "Settings: [board] in knitfloor.ini (listen, refresh_seconds, idle_minutes, rotate_seconds,\n"
+        "language, settings) and the settings record ZELCONF_VIET.DAT (or the one [board] settings=\n"
+        "names), in /etc/knitfloor or the folder named by KNITFLOOR_SYSTEM_DIR.\n"
+        "Open http://ADDRESS:PORT/ in a browser; http://ADDRESS:PORT/?screen=floor on a big screen."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
 
     const knit::board::BoardSettings settings = knit::board::BoardSettings::load();
     for (const QString& problem : settings.problems())
