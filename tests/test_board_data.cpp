@@ -205,6 +205,11 @@ TEST_F(BoardData, TheDatabaseGoneKeepsTheLastFiguresUntilItIsBack)
     }
     ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('\n')).toStdString(); // told once
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("the database gives no data"))) << said[0].toStdString();
+    // The reason goes to the log only: no answer names the server or the failure.
+    const std::string json = slot.current()->json;
+    EXPECT_EQ(json.find(QStringLiteral("127.0.0.1,%1").arg(port).toStdString()), std::string::npos);
+    EXPECT_EQ(json.find("FreeTDS"), std::string::npos);
+    EXPECT_EQ(json.find("KNIT"), std::string::npos);
 
     server = std::make_unique<SqlServerStandIn>();
     server->start(store.path, store.clock, port);
