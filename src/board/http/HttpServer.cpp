@@ -367,6 +367,7 @@ void HttpServer::start(const std::string& address, unsigned short port)
     }
     m->boundPort = m->acceptor.local_endpoint().port();
     m->stopping = false;
+    m->io.restart(); // after a stop, the context may run again
     m->accept();
     m->thread = std::thread([impl = m.get()] {
         for (;;) {
