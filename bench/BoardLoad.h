@@ -3,7 +3,8 @@
 // A load generator for the shift board's server over loopback: viewers that
 // poll on connections they keep (as browsers do), all at the same moment of
 // each interval, or one after another on new connections; bounded in count
-// and time. Every answer's time from request to its last byte is kept.
+// and time. Every answer's time from request to its last byte is kept. Like
+// browsers, the viewers take gzip.
 #include "support/HttpProbe.h"
 
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace knit::bench {
+
+inline const std::string TakesGzip = "Accept-Encoding: gzip, deflate\r\n";
 
 struct Latencies {
     std::vector<double> ms; // of answers with status 200 (or 304)
@@ -73,7 +76,7 @@ inline Latencies pollingViewers(unsigned short port, int viewers, std::chrono::m
     for (auto& c : connections)
         if (!c.open(port))
             ++result.failures;
-    const std::string request = httpprobe::requestText("GET", target);
+    const std::string request = httpprobe::requestText("GET", target, TakesGzip);
     auto roundStart = Clock::now();
     std::vector<char> chunk(1 << 16);
     for (int round = 0; round < rounds; ++round) {
@@ -136,7 +139,7 @@ inline Latencies newViewers(unsigned short port, int count, const std::string& t
     Latencies result;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
-        const httpprobe::Answer a = httpprobe::get(port, target);
+        const httpprobe::Answer a = httpprobe::get(port, target, TakesGzip);
         if (a.status == 200)
             result.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         else

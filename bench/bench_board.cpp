@@ -60,6 +60,15 @@ long statusKb(int pid, const char* field)
     return 0;
 }
 
+// The machine's load average over the last minute: how much else it had to do.
+double loadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    double value = 0;
+    load >> value;
+    return value;
+}
+
 // CPU seconds the process has used (user and system).
 double cpuSeconds(int pid)
 {
@@ -71,6 +80,27 @@ double cpuSeconds(int pid)
     const double user = std::atof(s.c_str() + at);
     const double system = std::atof(s.c_str() + s.find(' ', at) + 1);
     return (user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of the process's thread with this name ("board http": the
+// server's answering thread), 0 when there is none.
+double threadCpuSeconds(const std::string& name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm(tasks.filePath(tid + QStringLiteral("/comm")).toStdString());
+        std::string line;
+        std::getline(comm, line);
+        if (line != name)
+            continue;
+        std::ifstream stat(tasks.filePath(tid + QStringLiteral("/stat")).toStdString());
+        const std::string s((std::istreambuf_iterator<char>(stat)), {});
+        std::size_t at = s.rfind(')') + 2;
+        for (int field = 3; field < 14; ++field)
+            at = s.find(' ', at) + 1;
+        return (std::atof(s.c_str() + at) + std::atof(s.c_str() + s.find(' ', at) + 1)) / double(sysconf(_SC_CLK_TCK));
+    }
+    return 0;
 }
 
 // Share of one core the process used over the next `seconds`.
@@ -155,10 +185,15 @@ void PollingViewers(benchmark::State& state)
     auto board = benchBoard(1);
     for (auto _ : state) {
         const qint64 readsBefore = board->databaseReads();
+        const double serverCpu = threadCpuSeconds("board http");
         const auto start = std::chrono::steady_clock::now();
         const Latencies l = knit::bench::pollingViewers(board->port(), 200, std::chrono::seconds(1), 10);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         report(state, l);
+        // What one answer costs the answering thread, whatever else the machine does.
+        state.counters["server_cpu_us_per_answer"] =
+            l.ms.empty() ? 0 : 1e6 * (threadCpuSeconds("board http") - serverCpu) / double(l.ms.size());
+        state.counters["load_average"] = loadAverage();
         state.counters["db_reads"] = double(board->databaseReads() - readsBefore);
         state.counters["reads_per_interval"] = double(board->databaseReads() - readsBefore) / seconds;
         state.SetIterationTime(seconds);

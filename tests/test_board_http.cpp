@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <fstream>
 #include <thread>
@@ -159,6 +160,54 @@ TEST_F(BoardHttp, DataIsTheSameBytesForEveryViewerUntilTheNextRefresh)
     EXPECT_EQ(changed.status, 200);
     EXPECT_EQ(changed.body, next);
     EXPECT_NE(changed.header("etag"), tag);
+}
+
+namespace {
+
+std::string gunzip(const std::string& bytes)
+{
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        return {};
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int done = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return done == Z_STREAM_END ? out : std::string();
+}
+
+} // namespace
+
+// A browser takes gzip: it gets the bytes compressed at the refresh, with a
+// validator of their own; anything else gets them as they are.
+TEST_F(BoardHttp, DataGoesCompressedToAViewerThatTakesGzip)
+{
+    const Answer plain = get("/data.json");
+    const Answer packed = get("/data.json", "Accept-Encoding: gzip, deflate, br\r\n");
+    EXPECT_EQ(plain.header("content-encoding"), "");
+    EXPECT_EQ(packed.header("content-encoding"), "gzip");
+    EXPECT_EQ(packed.header("vary"), "Accept-Encoding");
+    EXPECT_EQ(plain.header("vary"), "Accept-Encoding");
+    EXPECT_EQ(gunzip(packed.body), SmallData);
+    ASSERT_NE(packed.header("etag"), plain.header("etag"));
+    EXPECT_EQ(get("/data.json", "Accept-Encoding: gzip\r\nIf-None-Match: " + packed.header("etag") + "\r\n").status,
+              304);
+    EXPECT_EQ(get("/data.json", "If-None-Match: " + packed.header("etag") + "\r\n").status, 200);
+
+    const struct {
+        const char* header;
+        bool gzip;
+    } cases[] = {
+        {"gzip", true},          {"GZIP", true},     {"deflate, gzip;q=0.5", true}, {"*", true},
+        {"gzip;q=0", false},     {"gzip ; q=0.0", false}, {"identity", false},       {"x-gzip", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoardSite::takesGzip(c.header), c.gzip) << c.header;
 }
 
 TEST_F(BoardHttp, OneConnectionServesRequestsInTurnAndPipelined)

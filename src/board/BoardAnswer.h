@@ -12,10 +12,12 @@ namespace knit::board {
 
 struct BoardAnswer {
     std::string json;
-    std::string etag; // a strong validator of the bytes, quoted
+    std::string etag;     // a strong validator of the bytes, quoted
+    std::string gzip;     // the same bytes gzip-compressed (about a seventh of them)
+    std::string gzipEtag; // its validator
 };
 
-// Makes an answer: the bytes and their validator.
+// Makes an answer: the bytes, their compressed form and their validators.
 std::shared_ptr<const BoardAnswer> makeAnswer(std::string json);
 
 // Where the page's data comes from (thread-safe).

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace knit::board {
@@ -119,11 +121,38 @@ http::Reply BoardSite::file(const std::shared_ptr<const std::string>& body, cons
     return r;
 }
 
+bool BoardSite::takesGzip(const std::string& acceptEncoding)
+{
+    std::size_t from = 0;
+    while (from <= acceptEncoding.size()) {
+        std::size_t to = acceptEncoding.find(',', from);
+        if (to == std::string::npos)
+            to = acceptEncoding.size();
+        std::string item = acceptEncoding.substr(from, to - from);
+        item.erase(0, item.find_first_not_of(" \t"));
+        const std::size_t semicolon = item.find(';');
+        std::string coding = item.substr(0, semicolon);
+        coding.erase(coding.find_last_not_of(" \t") + 1);
+        for (char& c : coding)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (coding == "gzip" || coding == "*") {
+            if (semicolon == std::string::npos)
+                return true;
+            std::string q = item.substr(semicolon + 1);
+            q.erase(std::remove_if(q.begin(), q.end(), [](char c) { return c == ' ' || c == '\t'; }), q.end());
+            return !(q.rfind("q=", 0) == 0 && std::strtod(q.c_str() + 2, nullptr) == 0);
+        }
+        from = to + 1;
+    }
+    return false;
+}
+
 http::Reply BoardSite::data(const http::Request& request) const
 {
     const std::shared_ptr<const BoardAnswer> answer = m_data.current();
     http::Reply r;
     r.contentType = JsonType;
+    r.headers.push_back({"Vary", "Accept-Encoding"});
     if (!answer) {
         // Before the first read has ended: no data yet, said as data.
         static const auto none = std::make_shared<const std::string>("{\"current\":false,\"dataTime\":null,"
@@ -131,15 +160,18 @@ http::Reply BoardSite::data(const http::Request& request) const
         r.body = none;
         return r;
     }
-    r.etag = answer->etag;
-    if (!request.ifNoneMatch.empty() && request.ifNoneMatch == answer->etag) {
+    const bool gzip = !answer->gzip.empty() && takesGzip(request.acceptEncoding);
+    r.etag = gzip ? answer->gzipEtag : answer->etag;
+    if (!request.ifNoneMatch.empty() && request.ifNoneMatch == r.etag) {
         r.status = 304;
         r.contentType.clear();
         return r;
     }
+    if (gzip)
+        r.headers.push_back({"Content-Encoding", "gzip"});
     // The answer's bytes are shared, not copied: the pointer keeps them alive
     // while they are written.
-    r.body = std::shared_ptr<const std::string>(answer, &answer->json);
+    r.body = std::shared_ptr<const std::string>(answer, gzip ? &answer->gzip : &answer->json);
     return r;
 }
 

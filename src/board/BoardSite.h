@@ -8,7 +8,8 @@
 //
 //   GET /            the page (also /?screen=floor, the big screen)
 //   GET /board.js    its script          GET /board.css   its style
-//   GET /data.json   the newest data (AnswerSource), with an ETag (304 when unchanged)
+//   GET /data.json   the newest data (AnswerSource), with an ETag (304 when unchanged),
+//                    gzip-compressed for a viewer that takes it
 //
 // No answer names the database, the server or any setting.
 
@@ -40,6 +41,9 @@ public:
     std::vector<http::Header> commonHeaders() const override;
 
     static const char* contentSecurityPolicy();
+    // Whether an Accept-Encoding header takes gzip ("gzip", "gzip;q=0.5",
+    // "*"; not "gzip;q=0").
+    static bool takesGzip(const std::string& acceptEncoding);
 
 private:
     http::Reply file(const std::shared_ptr<const std::string>& body, const char* type) const;

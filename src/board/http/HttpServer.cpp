@@ -17,6 +17,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <sys/resource.h>
 #endif
 
@@ -29,6 +30,9 @@ using tcp = boost::asio::ip::tcp;
 using boost::system::error_code;
 
 namespace {
+
+// The answering thread's name, as ps and /proc show it.
+constexpr const char* ThreadName = "board http";
 
 // Descriptors kept free for the rest of the process: the database
 // connection, its files, the log, a spare for accepting.
@@ -162,6 +166,7 @@ private:
         if (question != std::string::npos)
             request.query = target.substr(question + 1);
         request.ifNoneMatch = std::string(message[bhttp::field::if_none_match]);
+        request.acceptEncoding = std::string(message[bhttp::field::accept_encoding]);
         const bool head = message.method() == bhttp::verb::head;
         const bool keepAlive = message.keep_alive();
         const unsigned version = message.version();
@@ -370,6 +375,9 @@ void HttpServer::start(const std::string& address, unsigned short port)
     m->io.restart(); // after a stop, the context may run again
     m->accept();
     m->thread = std::thread([impl = m.get()] {
+#ifdef __linux__
+        pthread_setname_np(pthread_self(), ThreadName);
+#endif
         for (;;) {
             try {
                 impl->io.run();

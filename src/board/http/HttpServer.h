@@ -27,6 +27,7 @@
 //   server.start("127.0.0.1", 8080);               // throws std::runtime_error
 //   ... server.port() ...
 //   server.stop();                                 // or the destructor
+// The answering thread is named "board http" (ps -L, /proc/PID/task/*/comm).
 
 #include <chrono>
 #include <cstdint>
@@ -47,6 +48,7 @@ struct Request {
     std::string path;   // the target before "?"
     std::string query;  // after "?", without it
     std::string ifNoneMatch;
+    std::string acceptEncoding;
 };
 
 struct Reply {
