@@ -56,7 +56,7 @@ BoardFigures computeBoard(const BoardInput& input, int idleMinutesLimit)
     const QDateTime previousStart = wallClock(shiftStart(f.previous));
 
     // Sections and tiles in the order of the machine rows; a machine that
-    // comes twice (two rolls with its last stamp) keeps its first row.
+    // comes twice keeps its first row.
     QHash<QString, std::pair<std::size_t, std::size_t>> tileOf; // machine -> (section, tile)
     for (const MachineRow& m : input.machines) {
         if (tileOf.contains(m.machineCode))

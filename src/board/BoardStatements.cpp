@@ -24,9 +24,12 @@ void appendShiftRolls(Statement& s, const Shift& shift)
 
 Statement boardMachinesStatement()
 {
-    // The latest job date of a machine is found on the roll-number index
-    // (MACH_CODE, JOB_DATE, ...); the last roll is the newest stamp of that
-    // date (roll numbers are no order: their sequence is text).
+    // A machine's last roll is the newest stamp of its latest job date (roll
+    // numbers are no order of time: their sequence is text), the highest
+    // roll number among rolls with that stamp. The latest date comes from the
+    // roll-number index (MACH_CODE, JOB_DATE, ...); the roll is then sought by
+    // its key, so the stamps of that date are read once per machine.
+    const char* const lastDate = "(SELECT MAX(L.JOB_DATE) FROM MK_DAYMAKE L WHERE L.MACH_CODE = M.MACH_CODE)";
     Statement s;
     s << " SELECT M.FT_CODE, S.CLASS_NAME, M.MACH_CODE, M.MACH_NAME, D.ROLL_NUM, D.INS_DATE, " << CrLf
       << "        Z.STYLE_NO, H.STYLE_NO, " << CrLf
@@ -38,10 +41,10 @@ Statement boardMachinesStatement()
       << "   FROM MK_MACHINE M " << CrLf
       << "   LEFT OUTER JOIN TCF011 S ON S.UPMUGU_CODE = '30' AND S.BULRU_CODE = '10' AND S.CLASS_CODE = M.FT_CODE "
       << CrLf
-      << "   LEFT OUTER JOIN MK_DAYMAKE D ON D.MACH_CODE = M.MACH_CODE " << CrLf
-      << "        AND D.JOB_DATE = (SELECT MAX(L.JOB_DATE) FROM MK_DAYMAKE L WHERE L.MACH_CODE = M.MACH_CODE) " << CrLf
-      << "        AND D.INS_DATE = (SELECT MAX(K.INS_DATE) FROM MK_DAYMAKE K "
-      << "WHERE K.MACH_CODE = M.MACH_CODE AND K.JOB_DATE = D.JOB_DATE) " << CrLf
+      << "   LEFT OUTER JOIN MK_DAYMAKE D ON D.ROLL_NUM = (SELECT MAX(K.ROLL_NUM) FROM MK_DAYMAKE K " << CrLf
+      << "        WHERE K.MACH_CODE = M.MACH_CODE AND K.JOB_DATE = " << lastDate << CrLf
+      << "          AND K.INS_DATE = (SELECT MAX(I.INS_DATE) FROM MK_DAYMAKE I "
+      << "WHERE I.MACH_CODE = M.MACH_CODE AND I.JOB_DATE = " << lastDate << ")) " << CrLf
       << "   LEFT OUTER JOIN MK_ROLL_ORDER R ON R.MACH_CODE = D.MACH_CODE AND R.SERL = D.ORD_SERL " << CrLf
       << "   LEFT OUTER JOIN MK_JSTYLE Z ON Z.COM_CODE = R.COM_CODE AND Z.PO_NO = R.PO_NO " << CrLf
       << "   LEFT OUTER JOIN MK_WS_PATTERN C ON C.COM_CODE = R.COM_CODE AND C.PO_NO = R.PO_NO "
@@ -52,7 +55,7 @@ Statement boardMachinesStatement()
       << "   LEFT OUTER JOIN SMP_PATTERN J ON J.SMP_NO = R.SMP_NO AND J.BODY_GUBUN = R.BODY_GUBUN "
       << "AND J.SERL = R.NAME_NO " << CrLf
       << "  WHERE M.USE_YN = 'Y' " << CrLf
-      << "  ORDER BY M.FT_CODE, M.MACH_NAME, M.MACH_CODE, D.ROLL_NUM DESC " << CrLf;
+      << "  ORDER BY M.FT_CODE, M.MACH_NAME, M.MACH_CODE " << CrLf;
     return s;
 }
 

@@ -43,11 +43,10 @@ inline constexpr int SavedAt = 6;    // INS_DATE
 inline constexpr int Count = 7;
 } // namespace rollfield
 
-// Every machine in use, by section and name, with its last roll (the newest
-// stamp of its latest job date) and that roll's order: style, colour, ordered
-// weight and the database's over-production figure. A machine whose last
-// date holds two rolls with the same stamp comes twice, the higher roll
-// number first.
+// Every machine in use, once, by section and name, with its last roll (the
+// newest stamp of its latest job date; of two rolls with that stamp the
+// higher roll number) and that roll's order: style, colour, ordered weight
+// and the database's over-production figure.
 Statement boardMachinesStatement();
 
 // The rolls of the machines in use booked to either of two shifts (job date
