@@ -309,6 +309,8 @@ BENCHMARK(DescriptorsRunOut)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
+    // 500 held requests and 200 viewers take 1400 descriptors in this process.
+    httpprobe::raiseDescriptorLimit(4096);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

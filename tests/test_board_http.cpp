@@ -46,6 +46,11 @@ class BoardHttp : public ::testing::Test {
 protected:
     explicit BoardHttp(knit::http::Limits limits = {}) : site(builtInPageFiles(), slot), server(site, limits) {}
 
+    // Room for the floods below before the server sizes its cap.
+    struct Room {
+        Room() { httpprobe::raiseDescriptorLimit(4096); }
+    } room;
+
     void SetUp() override
     {
         slot.publish(makeAnswer(SmallData));

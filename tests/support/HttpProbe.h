@@ -9,9 +9,11 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -21,6 +23,19 @@
 namespace httpprobe {
 
 using Clock = std::chrono::steady_clock;
+
+// Raises the process's soft limit of open files to `wanted` (at most the hard
+// limit): a flood of connections takes two descriptors each in a process
+// that is both client and server, and many systems start at 1024. Call it
+// before a server is made, which sizes its cap from the limit.
+inline void raiseDescriptorLimit(rlim_t wanted)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 // A connected socket, closed when it goes.
 class Connection {
