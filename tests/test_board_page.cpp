@@ -234,8 +234,8 @@ TEST_F(BoardPage, TheBigScreenTurnsThroughTheSections)
 }
 
 // The page's own polling: it asks again every refresh interval and draws what
-// it gets; when the board cannot be reached it keeps the last figures and says
-// since when it has none.
+// it gets; when the board cannot be reached, or its data's time stands still,
+// it keeps the last figures and says since when it has none.
 namespace {
 
 class ScriptedSite final : public knit::http::Site {
@@ -268,7 +268,7 @@ private:
 
 } // namespace
 
-TEST(BoardPagePolling, ThePageAsksAgainDrawsWhatItGetsAndKeepsItWhenTheBoardIsGone)
+TEST(BoardPagePolling, ThePageAsksAgainAndSaysWhenItsDataStopsComing)
 {
     requireChromium();
     storetest::FixtureStore store;
@@ -307,6 +307,19 @@ TEST(BoardPagePolling, ThePageAsksAgainDrawsWhatItGetsAndKeepsItWhenTheBoardIsGo
     EXPECT_EQ(spanText(tile(page.dom, "M01"), "rolls"), QStringLiteral("4"));
     EXPECT_TRUE(page.dom.contains(QStringLiteral("class=\"stale\"")));
     EXPECT_TRUE(page.dom.contains(QStringLiteral("2026-03-02 09:15:30 이후 자료 없음"))) << page.dom.toStdString();
+
+    // The board answers, but its data's time stands still (its reading has
+    // stopped): after three intervals the page no longer calls it current.
+    ScriptedSite still(real, std::vector<std::shared_ptr<const BoardAnswer>>(8, after));
+    knit::http::HttpServer third(still);
+    third.start("127.0.0.1", 0);
+    const QString thirdUrl = QStringLiteral("http://127.0.0.1:%1/").arg(third.port());
+    page = chromium::load(thirdUrl, 2500);
+    ASSERT_TRUE(page.ran);
+    EXPECT_FALSE(page.dom.contains(QStringLiteral("class=\"stale\""))) << "stale after 2 s";
+    page = chromium::load(thirdUrl, 4500);
+    ASSERT_TRUE(page.ran);
+    EXPECT_TRUE(page.dom.contains(QStringLiteral("class=\"stale\""))) << "not stale after 4 s";
 }
 
 // [board] language=vi: the second line of every text in Vietnamese, from the

@@ -12,6 +12,7 @@
   let shown = null;       // the newest data with figures
   let sectionIndex = 0;   // the big screen's section
   let rotation = null;
+  let changedAt = 0;      // when the data's time last moved (the page's clock)
 
   // ---- small builders
 
@@ -353,13 +354,17 @@
       const data = await answer.json();
       seconds = data.refreshSeconds || seconds;
       if (data.dataTime) {
+        if (!shown || shown.dataTime !== data.dataTime) changedAt = performance.now();
         shown = data;
         render(data);
         rotate(data);
       } else if (!shown) {
         render(data);
       }
-      status(data.dataTime || (shown && shown.dataTime), !data.current);
+      // Data whose time has not moved for three intervals is no longer
+      // current, whatever it says: the board has stopped reading.
+      const still = shown && performance.now() - changedAt > 3 * seconds * 1000;
+      status(data.dataTime || (shown && shown.dataTime), !data.current || still);
     } catch (e) {
       // The server cannot be reached: keep what is shown, say since when.
       status(shown ? shown.dataTime : null, true);
