@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
 
