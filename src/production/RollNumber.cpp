@@ -133,12 +133,23 @@ void checkRollNumberLockAnswer(const QString& answer, const QString& machineCode
     }
 }
 
+namespace {
+
+// The number after `highest`, the text maximum of the machine and date's
+// numbers. Past 99 that is no longer the highest number; then every number
+// of the machine and date is read.
+QString numberAfter(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
+                    const QString& highest)
+{
+    return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+}
+
+} // namespace
+
 QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix)
 {
-    const QString highest = firstColumn(db, maxRollNumberStatement(machineCode, jobDate)).value(0);
-    // Past 99 the text maximum is no longer the highest number; then every
-    // number of the machine and date is read.
-    return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+    return numberAfter(db, machineCode, jobDate, prefix,
+                       firstColumn(db, maxRollNumberStatement(machineCode, jobDate)).value(0));
 }
 
 QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
@@ -160,10 +171,7 @@ QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QSt
     const QString highest = db.FieldText(0);
     db.CloseRecordset();
     checkRollNumberLockAnswer(lockAnswer, machineCode, jobDate);
-    // Past 99 the text maximum is no longer the highest number; then every
-    // number of the machine and date is read.
-    const QString next =
-        prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+    const QString next = numberAfter(db, machineCode, jobDate, prefix, highest);
     // The number after the highest stored one is free by construction: the
     // usual case, and one statement fewer on a slow link.
     if (shown.isEmpty() || !shown.startsWith(prefix) || shown == next)
