@@ -3,6 +3,7 @@
 #include "StandInSession.h"
 #include "platform/db/EmbeddedStore.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -61,6 +62,18 @@ void StandInControl::setWaiting(int spid, bool on)
         waiting.insert(spid);
     else
         waiting.remove(spid);
+}
+
+void StandInControl::recordBatch(const QString& text)
+{
+    QMutexLocker lock(&mutex);
+    if (recordBatches)
+        batches << text;
+    if (qEnvironmentVariableIsSet("KNIT_DUMP_BATCHES")) { // TEMP
+        QFile f(qEnvironmentVariable("KNIT_DUMP_BATCHES"));
+        f.open(QIODevice::Append);
+        f.write(text.toUtf8() + "\n=====\n");
+    }
 }
 
 // ---------------------------------------------------------------- server
