@@ -3,7 +3,6 @@
 #include "StandInSession.h"
 #include "platform/db/EmbeddedStore.h"
 
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -69,11 +68,6 @@ void StandInControl::recordBatch(const QString& text)
     QMutexLocker lock(&mutex);
     if (recordBatches)
         batches << text;
-    if (qEnvironmentVariableIsSet("KNIT_DUMP_BATCHES")) { // TEMP
-        QFile f(qEnvironmentVariable("KNIT_DUMP_BATCHES"));
-        f.open(QIODevice::Append);
-        f.write(text.toUtf8() + "\n=====\n");
-    }
 }
 
 // ---------------------------------------------------------------- server
