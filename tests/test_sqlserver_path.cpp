@@ -338,6 +338,7 @@ TEST_F(SqlServerPathStandIn, VietnameseTextReachesTheServerWhole)
     const QString passCompany = QStringLiteral("Dệt Nhuộm Phương Đông ơ ạ ễ ầ");
     const QString lot = QStringLiteral("LÔ-ư01");
     const QString customer = QStringLiteral("Công ty Dệt Ưu Việt");
+    BatchCheck batches(server); // the insert's and the name check's batches
     QString error;
     ASSERT_TRUE(store.connection->execute(
         QStringLiteral("INSERT INTO TSL15 (CODE, SNAME, SELL_COM, TRANS_GUBUN) VALUES ('V01', '%1', 'Y', 'Y')").arg(customer),
@@ -369,6 +370,7 @@ TEST_F(SqlServerPathStandIn, VietnameseTextReachesTheServerWhole)
         EXPECT_EQ(db.RecordCount(), 1) << "the typed name found nothing";
         EXPECT_EQ(db.FieldText(0), QStringLiteral("V01"));
     }
+    batches.verify();
 }
 
 // SQL Server compiles a batch before it runs any of it: an error anywhere in

@@ -27,10 +27,15 @@ public:
     BatchCheck& operator=(const BatchCheck&) = delete;
 
     // Checks the batches sent since the last call; a failure for each
-    // unsound one.
+    // unsound one, and one if no batch has come by since the check began
+    // (a recording that saw nothing would pass every check).
     void verify()
     {
-        for (const QString& batch : m_server.takeBatches()) {
+        const QStringList batches = m_server.takeBatches();
+        m_seen += batches.size();
+        if (m_seen == 0)
+            ADD_FAILURE() << "No batch reached the stand-in while its batches were checked";
+        for (const QString& batch : batches) {
             const QStringList problems = knit::standin::auditBatch(batch);
             if (problems.isEmpty())
                 continue;
@@ -46,4 +51,5 @@ public:
 private:
     knit::standin::SqlServerStandIn& m_server;
     knit::standin::StatementBuilders m_builders;
+    qsizetype m_seen = 0;
 };
