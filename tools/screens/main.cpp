@@ -294,6 +294,8 @@ int main(int argc, char** argv)
         devices.labelPrinter = std::make_unique<knit::RecordingLabelPrinter>();
         devices.labelWait = std::make_unique<knit::SkippedWait>();
         knit::attachRollEntryDevices(frm, std::move(devices));
+        // The weight check on, as the demo mill's knitfloor.ini switches it on.
+        frm.weightCheck().setTolerance(knit::WeightTolerance::suggested());
         frm.Form_Activate();
         ticks.tick();
         touchMachine(frm, db, demo.landmarks.fiveOrderMachine);
