@@ -1,6 +1,7 @@
 #include "platform/db/LikePattern.h"
 #include "platform/db/StoreFunctions.h"
 #include "platform/db/TsqlDialect.h"
+#include "platform/db/UnicodeLiterals.h"
 #include "platform/db/ValueText.h"
 #include "support/FixtureStore.h"
 #include "support/QtPrint.h"
@@ -310,6 +311,31 @@ TEST(TsqlDialect, ConversionThatDoesNotFitAnswersAsSqlServer)
     EXPECT_FALSE(store.connection->query(
         QStringLiteral(" SELECT ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11), WEIGHT) + ' KG]' FROM MK_DAYMAKE"), rows, &error));
     EXPECT_EQ(error, knit::db::convertOverflowError());
+}
+
+// What goes to SQL Server: every string literal with the prefix N, and not
+// one character more changed (quotes inside a literal, comments, quoted
+// names and literals that have it already stay as they are).
+TEST(UnicodeLiterals, EveryStringLiteralAndNothingElse)
+{
+    const struct {
+        const char* name;
+        const char* batch;
+        const char* sent;
+    } cases[] = {
+        {"values", "INSERT INTO T (A, B) VALUES ('Dệt', '샘플')", "INSERT INTO T (A, B) VALUES (N'Dệt', N'샘플')"},
+        {"a doubled quote stays inside its literal", "SELECT 'it''s', 'x'", "SELECT N'it''s', N'x'"},
+        {"the empty literal", "WHERE A = ''", "WHERE A = N''"},
+        {"already Unicode", "WHERE A = N'a' AND B = n'b'", "WHERE A = N'a' AND B = n'b'"},
+        {"comments", "SELECT 1 -- it's\r\n/* 'x' */ SELECT 'y'", "SELECT 1 -- it's\r\n/* 'x' */ SELECT N'y'"},
+        {"quoted names", "SELECT [it's] FROM T WHERE A = 'a'", "SELECT [it's] FROM T WHERE A = N'a'"},
+        {"a literal after a name without a blank", "SELECT A+'x', 'a'+'b'", "SELECT A+N'x', N'a'+N'b'"},
+        {"no literal", "SELECT GETDATE()", "SELECT GETDATE()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(knit::db::unicodeLiterals(QString::fromUtf8(c.batch)), QString::fromUtf8(c.sent));
+    }
 }
 
 // LIKE as SQL Server matches it, on the embedded store as on the stand-in:
