@@ -5,8 +5,10 @@
 // machine and order touches, lot and worker picks, save and label, the shift
 // list, correction and deletion after listing, reprint by number, order
 // closing, the order progress window's search and lookups. Each test checks
-// what the store holds afterwards and what the operator sees. (The link
-// broken during a change: test_link_faults.)
+// what the store holds afterwards and what the operator sees. Every batch the
+// terminal sends is checked (BatchCheck). (The link broken during a change:
+// test_link_faults.)
+#include "support/BatchCheck.h"
 #include "support/EntryTerminal.h"
 #include "support/JournalLines.h"
 #include "support/NamedControls.h"
@@ -113,6 +115,9 @@ protected:
     {
         EntryTerminal::TearDown();
         host.reset();
+        if (batches)
+            batches->verify();
+        batches.reset();
         server.stop();
     }
 
@@ -121,6 +126,7 @@ protected:
     std::unique_ptr<knit::FrmFac> makeWindow() override
     {
         server.start(storePath, clock);
+        batches.emplace(server);
         systemDir = std::make_unique<SystemDirScope>(dir.path());
         knit::SettingsRecord settings;
         settings.server = server.server();
@@ -226,6 +232,7 @@ protected:
     std::vector<QJsonObject> outcomes() const { return journaltest::outcomeLines(journalFolder); }
 
     SqlServerStandIn server;
+    std::optional<BatchCheck> batches; // of the terminal over the stand-in
     std::unique_ptr<SystemDirScope> systemDir;
     std::unique_ptr<knit::SingleInstance> instance;
     std::unique_ptr<knit::ConnectionHost> host;

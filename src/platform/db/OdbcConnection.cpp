@@ -1,6 +1,7 @@
 #include "OdbcConnection.h"
 
 #include "OdbcText.h"
+#include "UnicodeLiterals.h"
 
 #include <algorithm>
 #include <exception>
@@ -500,8 +501,11 @@ bool OdbcConnection::sendOn(Handle& statement, const QString& batch, int timeout
     // not stop the statement.
     SQLSetStmtAttrW(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, timeoutSeconds))), 0);
-    std::vector<SQLWCHAR> text = wide(batch);
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(batch.size()));
+    // Text goes to SQL Server as Unicode literals, so that no letter is lost
+    // to the database's code page on the way.
+    const QString sent = m_sqlServer ? unicodeLiterals(batch) : batch;
+    std::vector<SQLWCHAR> text = wide(sent);
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sent.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
         return failed(statement, rc, error);
