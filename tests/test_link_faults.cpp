@@ -15,6 +15,7 @@
 //    in doubt, then found done;
 //  - a link that stops answering without closing: the clock's read notices
 //    it within its own short limit and the terminal ends.
+#include "support/BatchCheck.h"
 #include "support/EntryTerminal.h"
 #include "support/FaultProxy.h"
 #include "support/JournalLines.h"
@@ -86,6 +87,7 @@ protected:
     {
         EXPECT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
         server.start(store.path, store.clock);
+        batches.emplace(server);
         proxy.start(server.port());
         knit::db::OdbcOptions options;
         options.statementTimeoutSeconds = statementTimeout();
@@ -107,6 +109,10 @@ protected:
     void TearDown() override
     {
         EntryTerminal::TearDown();
+        // Every batch sent, the lookups of changes in doubt among them.
+        if (batches)
+            batches->verify();
+        batches.reset();
         proxy.stop();
         server.stop();
     }
@@ -153,6 +159,7 @@ protected:
     }
 
     SqlServerStandIn server;
+    std::optional<BatchCheck> batches;
     FaultProxy proxy;
     QString journalFolder;
 };
@@ -348,7 +355,7 @@ TEST_P(LinkFaults, ChangesOfRollsAndOrdersInDoubtAreLookedUp)
              touch(frm->correction().BTNDEL);
          },
          [&] { return roll(QStringLiteral("A01-26030201")).isEmpty(); }},
-        {"closing", sqlText("HIDE_YN = 'Y'"), QStringLiteral("Warning"), QStringLiteral("PO1"),
+        {"closing", sqlText("UPDATE MK_ROLL_ORDER SET"), QStringLiteral("Warning"), QStringLiteral("PO1"),
          knit::JournalEntry::OrderClosed,
          [&] {
              frm->setAddressProvider([] { return QStringLiteral("192.168.0.5"); });
