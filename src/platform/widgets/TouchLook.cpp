@@ -75,8 +75,6 @@ bool needsOperatorFace(const QString& text)
 
 QFont captionFont(QFont font, const QString& text)
 {
-    if (operatorFace().isEmpty())
-        return font;
     if (needsOperatorFace(text))
         font.setFamilies(operatorLineFamilies());
     else if (font.families() == operatorLineFamilies()) // a caption that had Vietnamese letters before

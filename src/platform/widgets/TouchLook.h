@@ -33,9 +33,10 @@ QString operatorFaceInUse();
 // being patched together from two fonts.
 bool needsOperatorFace(const QString& text);
 
-// The font to draw text in: font with the operator's line families while the
-// operator's face is in use and the text needs it; otherwise font unchanged
-// (with English every screen is drawn as it always was).
+// The font to draw text in: font with the operator's line families when the
+// text needs them (a Vietnamese line, a worker's Vietnamese name, in any
+// language), so that each line is drawn in one face; otherwise font
+// unchanged. Korean and English texts are drawn as they always were.
 QFont captionFont(QFont font, const QString& text);
 
 // Prepares the application for the touch screen: the screen font as the
