@@ -41,14 +41,6 @@ struct StandInControl {
 
 class Session;
 
-// An error as SQL Server reports it.
-struct ServerError {
-    int number;
-    int severity;
-    QString text;
-    int state = 1;
-};
-
 // The listener and what sessions share: the lock table, transaction
 // descriptors and process ids. Lives in the stand-in's thread.
 class Server : public QObject {

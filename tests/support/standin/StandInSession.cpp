@@ -1,49 +1,13 @@
 #include "StandInSession.h"
 
-#include "ColumnTyping.h"
-#include "platform/db/EmbeddedStore.h"
-#include "platform/db/SqliteConnection.h"
-#include "platform/db/ValueText.h"
+#include "StandInServer.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
-
-#include <sqlite3.h>
-
-#include <cstring>
-#include <stdexcept>
 
 namespace knit::standin {
 
 namespace {
-
-const QString serverName = QStringLiteral("STANDIN");
-const QString storeLock = QStringLiteral("STORE");
-
-// SQL Server's texts of the errors the stand-in raises itself.
-const QString commitWithoutBegin = QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-const QString rollbackWithoutBegin =
-    QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-const QString lockTimedOut = QStringLiteral("Lock request time out period exceeded.");
-QString undeclaredVariable(const QString& name)
-{
-    return QStringLiteral("Must declare the scalar variable \"%1\".").arg(name);
-}
-
-// Command codes of DONE tokens.
-constexpr quint16 cmdSelect = 0xC1, cmdInsert = 0xC3, cmdDelete = 0xC4, cmdUpdate = 0xC5;
-
-// ENVCHANGE types.
-constexpr quint8 envDatabase = 1, envLanguage = 2, envPacketSize = 4, envCollation = 7, envBegin = 8, envCommit = 9,
-                 envRollback = 10;
-
-QByteArray descriptorBytes(quint64 descriptor)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(descriptor, bytes.data());
-    return bytes;
-}
 
 QString utf16Text(const QByteArray& bytes)
 {
@@ -59,92 +23,27 @@ QByteArray afterHeaders(const QByteArray& payload)
     return total <= quint32(payload.size()) ? payload.mid(total) : payload;
 }
 
-bool isWord(const db::TsqlToken& token, const char* word)
-{
-    return token.isWord(QLatin1StringView(word));
-}
-
-// INSERT, UPDATE, DELETE or REPLACE: the statements whose rows SQLite counts.
-quint16 dmlCommand(sqlite3_stmt* statement)
-{
-    if (sqlite3_stmt_readonly(statement))
-        return 0;
-    const QString sql = QString::fromUtf8(sqlite3_sql(statement)).trimmed().toUpper();
-    if (sql.startsWith(QLatin1String("INSERT")) || sql.startsWith(QLatin1String("REPLACE")))
-        return cmdInsert;
-    if (sql.startsWith(QLatin1String("UPDATE")))
-        return cmdUpdate;
-    if (sql.startsWith(QLatin1String("DELETE")))
-        return cmdDelete;
-    return 0;
-}
-
-QVariant columnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    }
-}
-
-// SQL Server's error for what SQLite reported, where the program can meet it.
-ServerError serverError(int extendedCode, const QString& message)
-{
-    static const QString overflow = QStringLiteral("Arithmetic overflow error converting numeric to data type varchar.");
-    if (message.contains(overflow))
-        return {8115, 16, overflow};
-    switch (extendedCode) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return {2627, 14, QStringLiteral("Violation of PRIMARY KEY constraint. Cannot insert duplicate key (%1).").arg(message)};
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return {2627, 14, QStringLiteral("Violation of UNIQUE KEY constraint. Cannot insert duplicate key (%1).").arg(message)};
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return {515, 16, QStringLiteral("Cannot insert the value NULL into a column that does not allow nulls (%1).").arg(message)};
-    default: break;
-    }
-    if ((extendedCode & 0xFF) == SQLITE_CONSTRAINT)
-        return {547, 16, QStringLiteral("The statement conflicted with a constraint (%1).").arg(message)};
-    if (message.startsWith(QLatin1String("no such table: ")))
-        return {208, 16, QStringLiteral("Invalid object name '%1'.").arg(message.mid(15))};
-    if (message.startsWith(QLatin1String("no such column: ")))
-        return {207, 16, QStringLiteral("Invalid column name '%1'.").arg(message.mid(16))};
-    if (message.contains(QLatin1String("syntax error")))
-        return {102, 15, QStringLiteral("Incorrect syntax (%1).").arg(message)};
-    return {50000, 16, message};
-}
-
-struct Finalizer {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
-
 } // namespace
 
-// ---------------------------------------------------------------- session: transport
-
-Session::Session(Server& server, QTcpSocket* socket, int spid) : m_server(server), m_socket(socket), m_spid(spid)
+Session::Session(Server& server, QTcpSocket* socket, int spid)
+    : m_server(server), m_socket(socket), m_spid(spid),
+      m_engine(server, spid,
+               EngineLink{[this](const QByteArray& answer) {
+                              send(answer);
+                              takeNext();
+                          },
+                          [this] { drop(); }, [this] { m_silent = true; }})
 {
     socket->setParent(this);
     m_sendTimer.setSingleShot(true);
-    m_lockTimer.setSingleShot(true);
     connect(&m_sendTimer, &QTimer::timeout, this, &Session::flush);
-    connect(&m_lockTimer, &QTimer::timeout, this, &Session::waitTimedOut);
     connect(socket, &QTcpSocket::readyRead, this, &Session::readPackets);
     connect(socket, &QTcpSocket::disconnected, this, &Session::closed);
 }
 
-Session::~Session()
-{
-    // As SQL Server does when a client goes: its open transaction rolls back.
-    if (m_storeTransaction && m_db)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_server.locks().releaseAll(m_spid);
-    m_server.control().setWaiting(m_spid, false);
-}
+Session::~Session() = default;
+
+void Session::lockGranted() { m_engine.lockGranted(); }
 
 void Session::closed()
 {
@@ -191,7 +90,7 @@ void Session::readPackets()
 
 void Session::takeNext()
 {
-    while (!m_queue.empty() && !m_batch.running && !m_silent) {
+    while (!m_queue.empty() && !m_engine.running() && !m_silent) {
         const Message message = std::move(m_queue.front());
         m_queue.pop_front();
         handle(message);
@@ -203,12 +102,12 @@ void Session::handle(const Message& message)
     switch (message.type) {
     case PacketType::PreLogin: send(preLoginAnswer()); break;
     case PacketType::Login7: answerLogin(message.payload); break;
-    case PacketType::SqlBatch: startBatch(message.payload); break;
+    case PacketType::SqlBatch: m_engine.startBatch(utf16Text(afterHeaders(message.payload))); break;
     case PacketType::TransactionManager: transactionRequest(message.payload); break;
     default: {
         TokenWriter out;
         out.error(50000, 1, 16, QStringLiteral("The stand-in takes SQL batches and transaction requests only."),
-                  serverName, 1);
+                  ServerName, 1);
         out.done(DoneKind::Done, DoneError, 0, 0);
         send(out.bytes());
         break;
@@ -252,24 +151,21 @@ void Session::answerLogin(const QByteArray& login)
     QString database = field(68);
     if (database.isEmpty())
         database = QStringLiteral("master");
-    try {
-        m_store = db::openEmbeddedStore(m_server.storeFile(), m_server.clock(), db::EmbeddedOptions{2000});
-        m_sqlite = dynamic_cast<db::SqliteConnection*>(m_store.get());
-        m_db = m_sqlite ? m_sqlite->handle() : nullptr;
-    } catch (const db::DbError& e) {
+    const QString storeError = m_engine.open();
+    if (!storeError.isEmpty()) {
         out.error(4060, 1, 11, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
-                                   .arg(database, e.message()), serverName, 1);
+                                   .arg(database, storeError), ServerName, 1);
         out.done(DoneKind::Done, DoneError, 0, 0);
         send(out.bytes());
         return;
     }
-    out.envChange(envDatabase, database, QStringLiteral("master"));
-    out.info(5701, 2, 0, QStringLiteral("Changed database context to '%1'.").arg(database), serverName, 1);
-    out.envChangeBytes(envCollation, koreanCollation(), {});
-    out.envChange(envLanguage, QStringLiteral("us_english"), QString());
-    out.info(5703, 1, 0, QStringLiteral("Changed language setting to us_english."), serverName, 1);
+    out.envChange(EnvDatabase, database, QStringLiteral("master"));
+    out.info(5701, 2, 0, QStringLiteral("Changed database context to '%1'.").arg(database), ServerName, 1);
+    out.envChangeBytes(EnvCollation, koreanCollation(), {});
+    out.envChange(EnvLanguage, QStringLiteral("us_english"), QString());
+    out.info(5703, 1, 0, QStringLiteral("Changed language setting to us_english."), ServerName, 1);
     out.loginAck(QStringLiteral("knitfloor SQL Server stand-in"));
-    out.envChange(envPacketSize, QString::number(m_packetSize), QStringLiteral("4096"));
+    out.envChange(EnvPacketSize, QString::number(m_packetSize), QStringLiteral("4096"));
     out.done(DoneKind::Done, DoneFinal, 0, 0);
     m_loggedIn = true;
     send(out.bytes());
@@ -279,70 +175,15 @@ void Session::attention()
 {
     if (m_silent || m_server.control().cancelsIgnored())
         return;
-    TokenWriter out;
-    if (m_batch.running) {
-        // The parked statement is given up; what ran before it stays.
-        if (m_parked) {
-            m_lockTimer.stop();
-            m_server.locks().cancelWait(m_spid);
-            setParked(false);
-        }
-        endStatementLocks();
-        out = std::move(m_batch.out);
-        m_batch = Batch();
-        m_resumed = m_waited = m_timedOut = false;
-    }
+    TokenWriter out = m_engine.cancel();
     out.done(DoneKind::Done, DoneAttention, 0, 0);
     send(out.bytes());
     takeNext();
 }
 
-// ---------------------------------------------------------------- transactions
-
-void Session::beginTransaction(TokenWriter& out)
-{
-    if (m_tranCount == 0) {
-        m_descriptor = m_server.nextTransactionDescriptor();
-        out.envChangeBytes(envBegin, descriptorBytes(m_descriptor), {});
-    }
-    ++m_tranCount;
-}
-
-bool Session::commitTransaction(TokenWriter& out, QString* error)
-{
-    if (m_tranCount > 1) {
-        --m_tranCount;
-        return true;
-    }
-    if (m_storeTransaction && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        rollbackTransaction(out);
-        return false;
-    }
-    m_storeTransaction = false;
-    m_tranCount = 0;
-    m_server.locks().releaseAll(m_spid);
-    out.envChangeBytes(envCommit, {}, descriptorBytes(m_descriptor));
-    m_descriptor = 0;
-    return true;
-}
-
-void Session::rollbackTransaction(TokenWriter& out)
-{
-    if (m_storeTransaction)
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_storeTransaction = false;
-    m_tranCount = 0;
-    m_server.locks().releaseAll(m_spid);
-    out.envChangeBytes(envRollback, {}, descriptorBytes(m_descriptor));
-    m_descriptor = 0;
-}
-
 void Session::transactionRequest(const QByteArray& payload)
 {
     const QByteArray request = afterHeaders(payload);
-    TokenWriter out;
-    quint16 status = DoneFinal;
     const quint16 type = request.size() >= 2 ? qFromLittleEndian<quint16>(request.constData()) : 0;
     // COMMIT and ROLLBACK: a name (B_VARCHAR), then a flag byte whose bit 0
     // asks for a new transaction right after.
@@ -352,615 +193,8 @@ void Session::transactionRequest(const QByteArray& payload)
         if (request.size() > 3 + nameBytes)
             beginNew = (request.at(3 + nameBytes) & 0x01) != 0;
     }
-    const auto fail = [&](int number, const QString& text) {
-        out.error(number, 1, 16, text, serverName, 1);
-        status |= DoneError;
-    };
-    switch (type) {
-    case 5: // begin
-        beginTransaction(out);
-        break;
-    case 7: // commit
-        if (m_server.control().takeSilentCommit()) {
-            m_silent = true; // the link died during the commit
-            return;
-        }
-        if (m_tranCount == 0) {
-            fail(3902, commitWithoutBegin);
-        } else {
-            m_tranCount = 1;
-            QString error;
-            if (!commitTransaction(out, &error))
-                fail(50000, error);
-        }
-        if (beginNew && !(status & DoneError))
-            beginTransaction(out);
-        break;
-    case 8: // rollback
-        if (m_tranCount == 0)
-            fail(3903, rollbackWithoutBegin);
-        else
-            rollbackTransaction(out);
-        // A request that failed begins nothing either.
-        if (beginNew && !(status & DoneError))
-            beginTransaction(out);
-        break;
-    default:
-        fail(50000, QStringLiteral("Transaction request %1 is not supported by the stand-in.").arg(type));
-        break;
-    }
-    m_rowCount = 0;
-    out.done(DoneKind::Done, status, 0, 0);
-    send(out.bytes());
-}
-
-// ---------------------------------------------------------------- batches
-
-void Session::startBatch(const QByteArray& payload)
-{
-    m_batch = Batch();
-    m_batch.statements = splitBatch(utf16Text(afterHeaders(payload)));
-    m_batch.running = true;
-    m_resumed = m_waited = m_timedOut = false;
-    runBatch();
-}
-
-void Session::runBatch()
-{
-    while (m_batch.next < m_batch.statements.size()) {
-        const Step step = runStatement(m_batch.statements[m_batch.next]);
-        if (step == Step::Parked || step == Step::Gone)
-            return;
-        m_resumed = m_waited = m_timedOut = false;
-        endStatementLocks();
-        if (step == Step::EndBatch)
-            break;
-        ++m_batch.next;
-    }
-    if (!m_batch.out.endWithLastDone())
-        m_batch.out.done(DoneKind::Done, DoneFinal, 0, 0);
-    const QByteArray answer = m_batch.out.bytes();
-    m_batch = Batch();
-    send(answer);
-    takeNext();
-}
-
-void Session::setParked(bool parked)
-{
-    m_parked = parked;
-    m_server.control().setWaiting(m_spid, parked);
-}
-
-void Session::lockGranted()
-{
-    if (!m_parked)
-        return;
-    setParked(false);
-    m_lockTimer.stop();
-    m_resumed = m_waited = true;
-    runBatch();
-}
-
-void Session::waitTimedOut()
-{
-    if (!m_parked)
-        return;
-    setParked(false);
-    m_server.locks().cancelWait(m_spid);
-    m_resumed = m_timedOut = true;
-    runBatch();
-}
-
-void Session::endStatementLocks() { m_server.locks().releaseStatementLocks(m_spid); }
-
-Session::Acquired Session::acquire(const QString& resource, LockMode mode, bool untilTransactionEnd, int timeoutMs)
-{
-    switch (m_server.locks().request(m_spid, resource, mode, untilTransactionEnd)) {
-    case LockTable::Outcome::Granted: return Acquired::Granted;
-    case LockTable::Outcome::Deadlock: return Acquired::Deadlock;
-    case LockTable::Outcome::Waiting: break;
-    }
-    if (m_timedOut || timeoutMs == 0) {
-        m_server.locks().cancelWait(m_spid);
-        m_timedOut = false;
-        return Acquired::TimedOut;
-    }
-    setParked(true);
-    if (timeoutMs > 0)
-        m_lockTimer.start(timeoutMs);
-    return Acquired::Parked;
-}
-
-// Only a statement that writes takes the store's write lock: inside a
-// transaction it holds it (and the store's own transaction) to the end, so
-// the transaction's later statements see its writes; outside one it holds
-// it for the statement. Reads take no lock and see what is committed, as
-// under READ COMMITTED (they would wait for a writer's row locks on SQL
-// Server; here they do not).
-Session::Acquired Session::acquireStore(bool write)
-{
-    if (!write || m_storeTransaction)
-        return Acquired::Granted;
-    const bool inTransaction = m_tranCount > 0;
-    const Acquired a = acquire(storeLock, LockMode::Exclusive, inTransaction, m_lockTimeoutMs);
-    if (a == Acquired::Granted && inTransaction) {
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return Acquired::TimedOut; // another program holds the store
-        m_storeTransaction = true;
-    }
-    return a;
-}
-
-quint16 Session::counted(quint16 status) const { return m_noCount ? status : quint16(status | DoneCount); }
-
-Session::Step Session::statementError(const BatchStatement& statement, int number, int severity, const QString& text,
-                                      int state)
-{
-    m_batch.out.error(number, quint8(state), quint8(severity), text, serverName, statement.line);
-    m_rowCount = 0;
-    if (m_xactAbort) {
-        // XACT_ABORT: the error rolls the transaction back and ends the batch.
-        if (m_tranCount > 0)
-            rollbackTransaction(m_batch.out);
-        m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
-        return Step::EndBatch;
-    }
-    m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
-    return Step::Next;
-}
-
-// Errors that end the batch, with the transaction rolled back by the server.
-Session::Step Session::abortBatch(const BatchStatement& statement, std::initializer_list<ServerError> errors)
-{
-    if (m_tranCount > 0)
-        rollbackTransaction(m_batch.out);
-    else
-        m_server.locks().releaseAll(m_spid);
-    for (const ServerError& e : errors)
-        m_batch.out.error(e.number, quint8(e.state), quint8(e.severity), e.text, serverName, statement.line);
-    m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
-    m_rowCount = 0;
-    return Step::EndBatch;
-}
-
-// An error raised inside a trigger.
-Session::Step Session::triggerError(const BatchStatement& statement, const QString& text)
-{
-    return abortBatch(statement, {{50000, 16, text},
-                                  {3616, 16, QStringLiteral("An error was raised during trigger execution. The batch "
-                                                            "has been aborted and the user transaction, if any, has "
-                                                            "been rolled back.")}});
-}
-
-Session::Step Session::deadlockVictim(const BatchStatement& statement)
-{
-    return abortBatch(statement, {{1205, 13,
-                                   QStringLiteral("Transaction (Process ID %1) was deadlocked on lock resources with "
-                                                  "another process and has been chosen as the deadlock victim. Rerun "
-                                                  "the transaction.")
-                                       .arg(m_spid),
-                                   51}});
-}
-
-Session::Step Session::runStatement(const BatchStatement& statement)
-{
-    if (!m_resumed) {
-        if (m_server.control().takeDrop(statement.text, SqlServerStandIn::DropPoint::BeforeStatement)) {
-            drop();
-            return Step::Gone;
-        }
-        if (m_server.control().takeDeadlock(statement.text))
-            return deadlockVictim(statement);
-    }
-    const QString first = statement.word(0);
-    Step step;
-    if (first == QLatin1String("SET"))
-        step = runSet(statement);
-    else if (first == QLatin1String("DECLARE"))
-        step = runDeclare(statement);
-    else if (first == QLatin1String("BEGIN") || first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")
-             || first == QLatin1String("SAVE"))
-        step = runTransactionText(statement);
-    else if (first == QLatin1String("EXEC") || first == QLatin1String("EXECUTE"))
-        step = runExec(statement);
-    else {
-        QString sql, undeclared;
-        step = substitute(statement.text, &sql, &undeclared)
-            ? runSql(statement, sql)
-            : statementError(statement, 137, 15, undeclaredVariable(undeclared));
-    }
-    if (step != Step::Parked && step != Step::Gone
-        && m_server.control().takeDrop(statement.text, SqlServerStandIn::DropPoint::AfterStatement)) {
-        drop();
-        return Step::Gone;
-    }
-    return step;
-}
-
-bool Session::substitute(const QString& text, QString* out, QString* undeclared) const
-{
-    out->clear();
-    for (const db::TsqlToken& token : db::tokenizeTsql(text)) {
-        if (token.kind != db::TsqlToken::Kind::Identifier || !token.text.startsWith(QLatin1Char('@'))) {
-            *out += token.text;
-            continue;
-        }
-        const QString name = token.text.toUpper();
-        if (name == QLatin1String("@@ROWCOUNT"))
-            *out += QString::number(m_rowCount);
-        else if (name == QLatin1String("@@TRANCOUNT"))
-            *out += QString::number(m_tranCount);
-        else if (name == QLatin1String("@@SPID"))
-            *out += QString::number(m_spid);
-        else if (name == QLatin1String("@@ERROR"))
-            *out += QStringLiteral("0");
-        else if (m_batch.variables.contains(name)) {
-            const QVariant value = m_batch.variables.value(name);
-            if (value.isNull())
-                *out += QStringLiteral("NULL");
-            else if (value.typeId() == QMetaType::QString)
-                *out += QStringLiteral("N'%1'").arg(value.toString().replace(QLatin1Char('\''), QStringLiteral("''")));
-            else
-                *out += valueText(value);
-        } else {
-            *undeclared = token.text;
-            return false;
-        }
-    }
-    return true;
-}
-
-Session::Step Session::runSet(const BatchStatement& statement)
-{
-    const QString option = statement.word(1);
-    const bool on = statement.word(2) == QLatin1String("ON");
-    if (statement.tokens.size() > 1 && statement.tokens[1].text.startsWith(QLatin1Char('@'))) {
-        // SET @name = expression
-        const QString name = statement.tokens[1].text.toUpper();
-        if (!m_batch.variables.contains(name))
-            return statementError(statement, 137, 15, undeclaredVariable(statement.tokens[1].text));
-        const qsizetype equals = statement.text.indexOf(QLatin1Char('='));
-        QString sql, undeclared;
-        if (!substitute(QStringLiteral("SELECT ") + statement.text.mid(equals + 1), &sql, &undeclared))
-            return statementError(statement, 137, 15, undeclaredVariable(undeclared));
-        const db::TsqlTranslation translation = m_sqlite->dialect().translate(sql);
-        sqlite3_stmt* raw = nullptr;
-        if (!translation.ok() || sqlite3_prepare_v2(m_db, translation.sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
-            const ServerError e = serverError(sqlite3_extended_errcode(m_db), translation.ok() ? QString::fromUtf8(sqlite3_errmsg(m_db)) : translation.error);
-            return statementError(statement, e.number, e.severity, e.text);
-        }
-        Statement prepared(raw);
-        if (sqlite3_step(raw) == SQLITE_ROW)
-            m_batch.variables.insert(name, columnValue(raw, 0));
-        m_rowCount = 1;
-        return Step::Next;
-    }
-    if (option == QLatin1String("NOCOUNT"))
-        m_noCount = on;
-    else if (option == QLatin1String("XACT_ABORT"))
-        m_xactAbort = on;
-    else if (option == QLatin1String("LOCK_TIMEOUT")) {
-        QString value;
-        for (size_t i = 2; i < statement.tokens.size(); ++i)
-            value += statement.tokens[i].text;
-        bool ok = false;
-        const int ms = value.toInt(&ok);
-        if (!ok)
-            return statementError(statement, 102, 15, QStringLiteral("Incorrect syntax near '%1'.").arg(value));
-        m_lockTimeoutMs = ms < 0 ? -1 : ms;
-    }
-    // Other options (ANSI settings, TEXTSIZE, ...) change nothing here.
-    m_rowCount = 0;
-    return Step::Next;
-}
-
-Session::Step Session::runDeclare(const BatchStatement& statement)
-{
-    int depth = 0;
-    bool expectName = true;
-    for (size_t i = 1; i < statement.tokens.size(); ++i) {
-        const db::TsqlToken& t = statement.tokens[i];
-        if (t.isPunct(QLatin1Char('(')))
-            ++depth;
-        else if (t.isPunct(QLatin1Char(')')))
-            --depth;
-        else if (depth == 0 && t.isPunct(QLatin1Char(',')))
-            expectName = true;
-        else if (expectName && t.text.startsWith(QLatin1Char('@'))) {
-            m_batch.variables.insert(t.text.toUpper(), QVariant());
-            expectName = false;
-        }
-    }
-    return Step::Next;
-}
-
-Session::Step Session::runTransactionText(const BatchStatement& statement)
-{
-    const QString first = statement.word(0);
-    if (first == QLatin1String("SAVE"))
-        return Step::Next;
-    if (first == QLatin1String("BEGIN")) {
-        const QString second = statement.word(1);
-        if (second != QLatin1String("TRAN") && second != QLatin1String("TRANSACTION"))
-            return statementError(statement, 102, 15, QStringLiteral("Incorrect syntax near 'BEGIN'."));
-        beginTransaction(m_batch.out);
-        m_rowCount = 0;
-        return Step::Next;
-    }
-    if (first == QLatin1String("COMMIT")) {
-        if (m_server.control().takeSilentCommit()) {
-            m_silent = true; // the link died during the commit
-            return Step::Gone;
-        }
-        if (m_tranCount == 0)
-            return statementError(statement, 3902, 16,
-                                  commitWithoutBegin);
-        QString error;
-        if (!commitTransaction(m_batch.out, &error))
-            return statementError(statement, 50000, 16, error);
-        m_rowCount = 0;
-        return Step::Next;
-    }
-    if (m_tranCount == 0)
-        return statementError(statement, 3903, 16,
-                              rollbackWithoutBegin);
-    rollbackTransaction(m_batch.out);
-    m_rowCount = 0;
-    return Step::Next;
-}
-
-Session::Step Session::runExec(const BatchStatement& statement)
-{
-    const auto& tokens = statement.tokens;
-    size_t at = 1;
-    QString resultVariable;
-    if (tokens.size() > 3 && tokens[1].text.startsWith(QLatin1Char('@')) && tokens[2].isPunct(QLatin1Char('='))) {
-        resultVariable = tokens[1].text.toUpper();
-        if (!m_batch.variables.contains(resultVariable))
-            return statementError(statement, 137, 15,
-                                  undeclaredVariable(tokens[1].text));
-        at = 3;
-    }
-    if (at + 2 < tokens.size() && isWord(tokens[at], "DBO") && tokens[at + 1].isPunct(QLatin1Char('.')))
-        at += 2;
-    if (at >= tokens.size())
-        return statementError(statement, 102, 15, QStringLiteral("Incorrect syntax near 'EXEC'."));
-    if (isWord(tokens[at], "sp_getapplock"))
-        return runAppLock(statement, at + 1, resultVariable);
-
-    QString call = QStringLiteral("EXEC");
-    for (size_t i = at; i < tokens.size(); ++i)
-        call += QLatin1Char(' ') + tokens[i].text;
-    QString sql, undeclared;
-    if (!substitute(call, &sql, &undeclared))
-        return statementError(statement, 137, 15, undeclaredVariable(undeclared));
-    const Step step = runSql(statement, sql);
-    if (!resultVariable.isEmpty() && step == Step::Next)
-        m_batch.variables.insert(resultVariable, QVariant(qlonglong(0)));
-    return step;
-}
-
-// sp_getapplock with named arguments: @Resource, @LockMode (Shared, Update,
-// Exclusive), @LockOwner (Transaction) and @LockTimeout (ms; the session's
-// LOCK_TIMEOUT when absent). Its return status: 0 granted at once, 1 granted
-// after waiting, -1 timed out, -3 chosen as deadlock victim, -999 a call
-// the stand-in does not take (another owner, no transaction).
-Session::Step Session::runAppLock(const BatchStatement& statement, size_t at, const QString& resultVariable)
-{
-    QHash<QString, QVariant> arguments;
-    const auto& tokens = statement.tokens;
-    for (size_t i = at; i + 2 < tokens.size() + 0; ++i) {
-        if (!tokens[i].text.startsWith(QLatin1Char('@')) || !tokens[i + 1].isPunct(QLatin1Char('=')))
-            continue;
-        const QString name = tokens[i].text.toUpper();
-        size_t v = i + 2;
-        QString value;
-        if (tokens[v].isPunct(QLatin1Char('-')) && v + 1 < tokens.size())
-            value = QLatin1Char('-') + tokens[++v].text;
-        else if (tokens[v].kind == db::TsqlToken::Kind::String)
-            value = tokens[v].stringValue();
-        else if (tokens[v].text.startsWith(QLatin1Char('@')))
-            value = valueText(m_batch.variables.value(tokens[v].text.toUpper()));
-        else
-            value = tokens[v].text;
-        arguments.insert(name, value);
-        i = v;
-    }
-    const QString mode = arguments.value(QStringLiteral("@LOCKMODE")).toString().toUpper();
-    const QString owner = arguments.value(QStringLiteral("@LOCKOWNER"), QStringLiteral("Transaction")).toString().toUpper();
-    bool timeoutGiven = false;
-    const int timeout = arguments.value(QStringLiteral("@LOCKTIMEOUT")).toString().toInt(&timeoutGiven);
-    const QString resource = arguments.value(QStringLiteral("@RESOURCE")).toString();
-
-    int result = -999;
-    const std::optional<LockMode> lockMode = mode == QLatin1String("SHARED")      ? std::optional(LockMode::Shared)
-                                             : mode == QLatin1String("UPDATE")    ? std::optional(LockMode::Update)
-                                             : mode == QLatin1String("EXCLUSIVE") ? std::optional(LockMode::Exclusive)
-                                                                                  : std::nullopt;
-    if (lockMode && owner == QLatin1String("TRANSACTION") && m_tranCount > 0 && !resource.isEmpty()) {
-        switch (acquire(QStringLiteral("APP:") + resource, *lockMode, true, timeoutGiven ? timeout : m_lockTimeoutMs)) {
-        case Acquired::Parked: return Step::Parked;
-        case Acquired::Granted: result = m_waited ? 1 : 0; break;
-        case Acquired::TimedOut: result = -1; break;
-        case Acquired::Deadlock: result = -3; break;
-        }
-    }
-    if (!resultVariable.isEmpty())
-        m_batch.variables.insert(resultVariable, QVariant(qlonglong(result)));
-    m_batch.out.returnStatus(result);
-    m_batch.out.done(DoneKind::DoneProc, DoneMore, 0, 0);
-    m_rowCount = 0;
-    return Step::Next;
-}
-
-// The tables a statement reads WITH (UPDLOCK ...): the name before WITH, or
-// before its alias.
-static QStringList hintedTables(const std::vector<db::TsqlToken>& tokens)
-{
-    QStringList tables;
-    for (size_t i = 1; i + 1 < tokens.size(); ++i) {
-        if (!isWord(tokens[i], "WITH") || !tokens[i + 1].isPunct(QLatin1Char('(')))
-            continue;
-        size_t name = i - 1;
-        if (name >= 1 && tokens[name - 1].kind == db::TsqlToken::Kind::Identifier && !isWord(tokens[name - 1], "FROM")
-            && !isWord(tokens[name - 1], "JOIN") && !isWord(tokens[name - 1], "UPDATE"))
-            name = isWord(tokens[name - 1], "AS") && name >= 2 ? name - 2 : name - 1;
-        tables << tokens[name].nameValue().toUpper();
-    }
-    return tables;
-}
-
-// The table an INSERT, UPDATE or DELETE writes ("" for other statements):
-// the first name after INSERT [INTO], UPDATE or DELETE [FROM], without DBO.
-static QString writtenTable(const BatchStatement& statement)
-{
-    const QString first = statement.word(0);
-    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE"))
-        return {};
-    size_t at = 1;
-    if (statement.word(at) == QLatin1String("INTO") || statement.word(at) == QLatin1String("FROM"))
-        ++at;
-    if (statement.word(at) == QLatin1String("DBO") && at + 2 < statement.tokens.size()
-        && statement.tokens[at + 1].isPunct(QLatin1Char('.')))
-        at += 2;
-    return at < statement.tokens.size() ? statement.tokens[at].nameValue().toUpper() : QString();
-}
-
-Session::Step Session::runSql(const BatchStatement& statement, const QString& text)
-{
-    const db::TsqlTranslation translation = m_sqlite->dialect().translate(text);
-    if (!translation.ok())
-        return statementError(statement, 50000, 16, translation.error);
-
-    // A read WITH (UPDLOCK, HOLDLOCK): an update lock on the range it read,
-    // the whole table here, held to the transaction's end.
-    if (translation.locksForUpdate) {
-        for (const QString& table : hintedTables(statement.tokens)) {
-            switch (acquire(QStringLiteral("TABLE:") + table, LockMode::Update, m_tranCount > 0, m_lockTimeoutMs)) {
-            case Acquired::Granted: break;
-            case Acquired::Parked: return Step::Parked;
-            case Acquired::TimedOut:
-                return statementError(statement, 1222, 16, lockTimedOut, 56);
-            case Acquired::Deadlock: return deadlockVictim(statement);
-            }
-        }
-    }
-
-    QByteArray sql = translation.sql.toUtf8();
-    if (translation.isProcedureCall()) {
-        const std::optional<QByteArray> body = m_sqlite->procedureSql(translation.procedure);
-        if (!body)
-            return statementError(statement, 2812, 16,
-                                  QStringLiteral("Could not find stored procedure '%1'.").arg(translation.procedure));
-        sql = *body;
-    }
-
-    std::vector<Statement> prepared;
-    bool writes = false;
-    const char* tail = sql.constData();
-    const char* const end = tail + sql.size();
-    while (tail < end) {
-        sqlite3_stmt* raw = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK) {
-            const ServerError e = serverError(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
-            return statementError(statement, e.number, e.severity, e.text);
-        }
-        if (!raw)
-            break;
-        writes = writes || !sqlite3_stmt_readonly(raw);
-        prepared.emplace_back(raw);
-    }
-
-    // A write to a table waits for another session's locking read of it
-    // (an insert into a range that read holds), and holds the table against
-    // such reads until its transaction ends (the new rows' key locks).
-    const QString table = writes ? writtenTable(statement) : QString();
-    for (const bool store : {false, true}) {
-        if (!store && table.isEmpty())
-            continue;
-        const Acquired a = store ? acquireStore(writes)
-                                 : acquire(QStringLiteral("TABLE:") + table, LockMode::Exclusive, m_tranCount > 0,
-                                           m_lockTimeoutMs);
-        switch (a) {
-        case Acquired::Granted: break;
-        case Acquired::Parked: return Step::Parked;
-        case Acquired::TimedOut: return statementError(statement, 1222, 16, lockTimedOut, 56);
-        case Acquired::Deadlock: return deadlockVictim(statement);
-        }
-    }
-
-    const bool procedure = translation.isProcedureCall();
-    for (const Statement& s : prepared) {
-        sqlite3_stmt* st = s.get();
-        if (procedure) {
-            const int parameters = sqlite3_bind_parameter_count(st);
-            if (translation.arguments.size() != parameters)
-                return statementError(statement, 8144, 16,
-                                      QStringLiteral("Procedure or function %1 has %2 arguments specified; it takes %3.")
-                                          .arg(translation.procedure)
-                                          .arg(translation.arguments.size())
-                                          .arg(parameters));
-            for (int i = 0; i < parameters; ++i) {
-                const QVariant& a = translation.arguments.at(i);
-                if (a.typeId() == QMetaType::LongLong)
-                    sqlite3_bind_int64(st, i + 1, a.toLongLong());
-                else if (a.typeId() == QMetaType::Double)
-                    sqlite3_bind_double(st, i + 1, a.toDouble());
-                else if (!a.isNull()) {
-                    const QByteArray t = a.toString().toUtf8();
-                    sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                }
-            }
-        }
-        const qint64 before = sqlite3_total_changes64(m_db);
-        StoreResult result;
-        const int columns = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::vector<QVariant> row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.push_back(columnValue(st, c));
-            result.rows.push_back(std::move(row));
-        }
-        if (rc != SQLITE_DONE) {
-            const int code = sqlite3_extended_errcode(m_db);
-            const ServerError e = serverError(code, QString::fromUtf8(sqlite3_errmsg(m_db)));
-            if (code == SQLITE_CONSTRAINT_TRIGGER && e.number != 8115)
-                return triggerError(statement, e.text);
-            return statementError(statement, e.number, e.severity, e.text);
-        }
-        const DoneKind doneKind = procedure ? DoneKind::DoneInProc : DoneKind::Done;
-        if (columns > 0) {
-            for (int c = 0; c < columns; ++c) {
-                result.names.push_back(QString::fromUtf8(sqlite3_column_name(st, c)));
-                const char* declared = sqlite3_column_decltype(st, c);
-                result.declaredTypes.push_back(declared ? QString::fromUtf8(declared) : QString());
-            }
-            const WireResult wire = typeResult(result);
-            m_batch.out.columns(wire.columns);
-            for (const auto& row : wire.rows)
-                m_batch.out.row(wire.columns, row);
-            m_rowCount = qint64(wire.rows.size());
-            m_batch.out.done(doneKind, counted(DoneMore), cmdSelect, quint64(m_rowCount));
-        } else if (const quint16 command = dmlCommand(st)) {
-            const qint64 changes = sqlite3_changes64(m_db);
-            const qint64 triggerRows = sqlite3_total_changes64(m_db) - before - changes;
-            // A trigger's statements report their own counts ahead of the statement's.
-            if (triggerRows > 0)
-                m_batch.out.done(DoneKind::DoneInProc, counted(DoneMore), command, quint64(triggerRows));
-            m_rowCount = changes;
-            m_batch.out.done(doneKind, counted(DoneMore), command, quint64(changes));
-        } else {
-            m_rowCount = 0;
-            m_batch.out.done(doneKind, DoneMore, 0, 0);
-        }
-    }
-    if (procedure) {
-        m_batch.out.returnStatus(0);
-        m_batch.out.done(DoneKind::DoneProc, DoneMore, 0, 0);
-    }
-    return Step::Next;
+    if (const std::optional<QByteArray> answer = m_engine.transactionRequest(type, beginNew))
+        send(*answer);
 }
 
 } // namespace knit::standin

@@ -44,6 +44,23 @@ enum DoneStatus : quint16 {
 
 enum class DoneKind : quint8 { Done = 0xFD, DoneProc = 0xFE, DoneInProc = 0xFF };
 
+// Command codes of DONE tokens.
+enum DoneCommand : quint16 { CmdSelect = 0xC1, CmdInsert = 0xC3, CmdDelete = 0xC4, CmdUpdate = 0xC5 };
+
+// ENVCHANGE types.
+enum EnvChange : quint8 {
+    EnvDatabase = 1,
+    EnvLanguage = 2,
+    EnvPacketSize = 4,
+    EnvCollation = 7,
+    EnvBeginTransaction = 8,
+    EnvCommitTransaction = 9,
+    EnvRollbackTransaction = 10,
+};
+
+// The server name the stand-in's messages carry.
+inline const QString ServerName = QStringLiteral("STANDIN");
+
 // Column types as SQL Server sends them.
 enum class WireType {
     NVarChar,      // nvarchar(n), UTF-16
