@@ -323,7 +323,7 @@ TEST(Glossary, EveryTranslationUsesTheGlossarysWord)
     int held = 0;
     for (const QString& path : tsFiles())
         for (const TsMessage& m : readTs(path)) {
-            const QString translation = m.translation.toLower();
+            const QString translation = m.translation.toLower().replace(QChar(0x00A0), QLatin1Char(' '));
             for (const GlossaryTerm* t : termsIn(meaningOf(m), glossary)) {
                 ++held;
                 const std::string where = (m.context + QStringLiteral(": \"") + m.source + QStringLiteral("\" -> \"")
