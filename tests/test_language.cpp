@@ -694,8 +694,9 @@ TEST(OperatorLine, EveryBoxHasALineInTheOperatorsLanguage)
             EXPECT_FALSE(vietnamese[i].second.text.contains(QStringLiteral("Lot:")));
         }
         // A Korean title says its meaning in the operator's language too.
-        if (hasHangul(english[i].second.title))
+        if (hasHangul(english[i].second.title)) {
             EXPECT_TRUE(knit::ui::needsOperatorFace(vietnamese[i].second.title)) << vietnamese[i].second.title.toStdString();
+        }
     }
 }
 

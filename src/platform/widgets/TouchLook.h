@@ -24,10 +24,6 @@ QString operatorLineFontFamily();
 // the Hangul of the Korean line.
 QStringList operatorLineFamilies();
 
-// The operator's face while a language other than English is in use (set by
-// applyTouchLook), "" otherwise.
-QString operatorFaceInUse();
-
 // Whether a text has a Latin letter beyond ASCII (ệ, ở, ữ, Đ): one the screen
 // font may lack, so the whole text is drawn in the operator's face instead of
 // being patched together from two fonts.
@@ -44,7 +40,8 @@ QFont captionFont(QFont font, const QString& text);
 // to drag with a finger. The program's main() calls it once, right after the
 // QApplication is made; tests and the screenshot tool call it too, so their
 // pixels are the program's.
-// language is the operator's language in use (OperatorLanguage::code()).
+// The operator's language in use (OperatorLanguage::code()) is passed for
+// the record: the faces follow each text, whatever the language.
 void applyTouchLook(QApplication& app, const QString& language = QStringLiteral("en"));
 
 } // namespace knit::ui
