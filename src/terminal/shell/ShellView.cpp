@@ -46,6 +46,12 @@ ui::PictureButton* makeButton(QWidget* parent, const char* name, const QString& 
     return b;
 }
 
+// The reprint button's and panel's name in the operator's language.
+QString reprintLine()
+{
+    return QCoreApplication::translate("terminal", "REPRINT LABEL");
+}
+
 } // namespace
 
 ShellView::ShellView(QWidget* window)
@@ -118,9 +124,8 @@ void ShellView::buildFrame(QWidget* window)
     new ui::TwipLayout(Picture4);
     layout->place(Picture4, 30, 8280, 13380, 3210);
 
-    const QString reprintLine = QCoreApplication::translate("terminal", "REPRINT LABEL");
     Btn_Barcode = makeButton(window, "Btn_Barcode",
-                             QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral("\r\n"), reprintLine), 12,
+                             QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral("\r\n"), reprintLine()), 12,
                              QColor(0xF4, 0xF6, 0xF8), art::palette::Ink);
     Btn_Barcode->setPicture(art::barcodePicture(art::palette::Ink));
     Btn_Barcode->setCaptionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -163,9 +168,8 @@ void ShellView::buildBarcodePanel()
     layout->place(SPBarcode, CentreLeft + 870, CentreTop + 1320, 6500, 3900);
     ui::TwipLayout* l = ui::TwipLayout::of(SPBarcode);
     Label16 = makeLabel(SPBarcode, "Label16",
-                        QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral(" · "),
-                                                                   QCoreApplication::translate("terminal", "REPRINT LABEL")),
-                        18, true, art::palette::Ink);
+                        QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral(" · "), reprintLine()), 18, true,
+                        art::palette::Ink);
     l->place(Label16, 150, 150, 6200, 660);
     lTitle4 = makeLabel(SPBarcode, "lTitle4",
                         QStringLiteral("단번")
