@@ -12,6 +12,7 @@
 #include "terminal/board/OrderBoard.h"
 #include "terminal/machines/MachineSelection.h"
 #include "frmfac/RollEntryWiring.h"
+#include "production/WeightCheck.h"
 #include "records/LabelWindow.h"
 #include "support/FakeSerialPort.h"
 #include "support/ManualTickSource.h"
@@ -83,6 +84,9 @@ inline std::unique_ptr<FrmFac> startTerminal(std::shared_ptr<db::DbConnection> c
     devices.labelPrinter = std::move(printer);
     devices.labelWait = std::make_unique<SkippedWait>();
     attachRollEntryDevices(*frm, std::move(devices));
+    // The weight check on, as the demo mill's and the package's knitfloor.ini
+    // switch it on: an order touch reads the order's usual weight.
+    frm->weightCheck().setTolerance(WeightTolerance::suggested());
     frm->resize(1024, 768);
     frm->show();
     frm->Form_Activate();

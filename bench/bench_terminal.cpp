@@ -69,6 +69,8 @@ Terminal& terminal()
 
         term->frm = std::make_unique<knit::FrmFac>(term->connection, term->messages, term->ticks);
         term->frm->setQuit([](int) {});
+        // The weight check on, as the demo mill's knitfloor.ini switches it on.
+        term->frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
         term->frm->resize(1024, 768);
         term->frm->show();
         term->frm->Form_Activate();

@@ -1,8 +1,9 @@
 # Installation and the Debian package of a floor PC (cpack -G DEB):
 # the terminal and its tools under /usr/bin, an example knitfloor.ini and the
 # settings-writer hint in /etc/knitfloor (conffiles), a desktop entry, the
-# kiosk session (X session entry + user service), dependencies worked out
-# from the binaries by dpkg-shlibdeps.
+# kiosk session (X session entry + user service), the shift board's program
+# and its system service (installed off), dependencies worked out from the
+# binaries by dpkg-shlibdeps.
 include(GNUInstallDirs)
 # cpack installs what is built; scripts/package.sh builds first. So the
 # package test does not rebuild the whole project.
@@ -10,7 +11,7 @@ set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(KNIT_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 
-install(TARGETS knitfloor knitfloor-settings knitfloor-demodb knitfloor-scale-sim
+install(TARGETS knitfloor knitfloor-board knitfloor-settings knitfloor-demodb knitfloor-scale-sim
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KNIT_PACKAGING}/knitfloor.ini.example DESTINATION /etc/knitfloor RENAME knitfloor.ini)
 install(FILES ${KNIT_PACKAGING}/HOW-TO-WRITE-SETTINGS DESTINATION /etc/knitfloor)
@@ -19,6 +20,8 @@ install(FILES ${KNIT_PACKAGING}/knitfloor.desktop DESTINATION ${CMAKE_INSTALL_DA
 install(FILES ${KNIT_PACKAGING}/knitfloor-kiosk.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/xsessions)
 install(PROGRAMS ${KNIT_PACKAGING}/kiosk-session DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/knitfloor)
 install(FILES ${KNIT_PACKAGING}/knitfloor.service DESTINATION lib/systemd/user)
+# The shift board as a system service; nothing enables it.
+install(FILES ${KNIT_PACKAGING}/knitfloor-board.service DESTINATION /lib/systemd/system)
 
 # Documentation: README, the copyright file and the changelog (compressed as
 # Debian wants it: gzip -9n, no time stamp).
@@ -44,7 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A full-screen touch program beside the kni
  fabric roll against the mill's work orders with its weight from a serial
  scale and prints its barcode label. The mill's data lives in its SQL Server
  (over ODBC); an embedded store serves demonstrations. Includes a kiosk
- session that runs only the terminal and a journal of every change.")
+ session that runs only the terminal, a journal of every change, and the
+ shift board: a small web server that shows the whole floor of the shift on
+ one page for the supervisor's office and a big screen on the floor.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -55,7 +60,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, adduser, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-nanum, tdsodbc, unixodbc, x11-xserver-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${KNIT_PACKAGING}/debian/conffiles ${KNIT_PACKAGING}/debian/postinst ${KNIT_PACKAGING}/debian/postrm)
+    ${KNIT_PACKAGING}/debian/conffiles ${KNIT_PACKAGING}/debian/postinst ${KNIT_PACKAGING}/debian/prerm
+    ${KNIT_PACKAGING}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

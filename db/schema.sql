@@ -8,11 +8,13 @@
 -- No foreign keys: the floor terminal only reads most of these tables, and the
 -- central database they mirror is maintained by other programs.
 --
--- The store's schema version. Raise it with every change to this file: a
--- store file of a lower version gets the tables, indexes and triggers it lacks
--- when it is opened (and a table added here is filled from the rows already
--- stored by fill/<table>.sql, where there is one).
-PRAGMA user_version = 1;
+-- The store's schema version. Raise it with every change to this file and add
+-- the numbered step upgrade/<version>.sql: a store file of a lower version is
+-- brought up to this schema column by column when it is opened, running the
+-- steps after its version in order (see src/platform/db/EmbeddedStoreUpgrade.h).
+-- Keep the file as it was before the change as the test fixture
+-- tests/fixtures/schema/v<previous version>.sql.
+PRAGMA user_version = 2;
 
 -- ---------------------------------------------------------------------------
 -- Masters
@@ -395,10 +397,13 @@ CREATE TABLE MK_SHIPMENT (
 CREATE INDEX IX_MK_SHIPMENT_ORDER ON MK_SHIPMENT (COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_DATE);
 CREATE INDEX IX_MK_SHIPMENT_DATE ON MK_SHIPMENT (OUT_DATE);
 
--- Ordered and shipped weight (all dates) per combo, kept by the triggers
--- below. The order progress procedure starts from the combos that are still
--- open (the partial index holds only those) and the ones shipped on or after
--- its date, instead of summing the shipments of every combo in the history.
+-- Ordered and shipped weight (all dates) per combo, and the style of its PO,
+-- kept by the triggers below. The order progress procedure starts from the
+-- combos that are still open (the partial index holds only those, in the
+-- order the procedure lists them: customer, style, PO, work-sheet line,
+-- combo, with their weights) and the ones shipped on or after its date,
+-- instead of summing the shipments of every combo in the history and sorting
+-- what it lists.
 CREATE TABLE MK_LINE_BALANCE (
     COM_CODE    TEXT NOT NULL,
     PO_NO       TEXT NOT NULL,
@@ -406,17 +411,20 @@ CREATE TABLE MK_LINE_BALANCE (
     NAME_NO     INTEGER NOT NULL,
     ORDER_KG    NUMERIC NOT NULL DEFAULT 0,
     OUT_KG      NUMERIC NOT NULL DEFAULT 0,
+    STYLE_NO    TEXT,
     PRIMARY KEY (COM_CODE, PO_NO, WS_SERL, NAME_NO)
 ) WITHOUT ROWID;
-CREATE INDEX IX_MK_LINE_BALANCE_OPEN ON MK_LINE_BALANCE (COM_CODE, PO_NO)
+CREATE INDEX IX_MK_LINE_BALANCE_OPEN ON MK_LINE_BALANCE (COM_CODE, STYLE_NO, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG)
     WHERE ROUND(ORDER_KG - OUT_KG, 1) > 0;
 
 -- Each trigger recomputes the shipped weight of the combos a change touches
--- from the shipments themselves, so the balance stays exact.
+-- from the shipments themselves, so the balance stays exact; the style comes
+-- from the PO's style record whenever a combo or a style changes.
 CREATE TRIGGER TR_MK_WS_PATTERN_INS AFTER INSERT ON MK_WS_PATTERN
 BEGIN
-    INSERT OR REPLACE INTO MK_LINE_BALANCE (COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG)
-    SELECT NEW.COM_CODE, NEW.PO_NO, NEW.WS_SERL, NEW.NAME_NO, NEW.ORDER_KG, TOTAL(S.OUT_KG)
+    INSERT OR REPLACE INTO MK_LINE_BALANCE (COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG, STYLE_NO)
+    SELECT NEW.COM_CODE, NEW.PO_NO, NEW.WS_SERL, NEW.NAME_NO, NEW.ORDER_KG, TOTAL(S.OUT_KG),
+           (SELECT J.STYLE_NO FROM MK_JSTYLE J WHERE J.COM_CODE = NEW.COM_CODE AND J.PO_NO = NEW.PO_NO)
       FROM MK_SHIPMENT S
      WHERE S.COM_CODE = NEW.COM_CODE AND S.PO_NO = NEW.PO_NO AND S.WS_SERL = NEW.WS_SERL AND S.NAME_NO = NEW.NAME_NO;
 END;
@@ -425,8 +433,9 @@ CREATE TRIGGER TR_MK_WS_PATTERN_UPD AFTER UPDATE ON MK_WS_PATTERN
 BEGIN
     DELETE FROM MK_LINE_BALANCE
      WHERE COM_CODE = OLD.COM_CODE AND PO_NO = OLD.PO_NO AND WS_SERL = OLD.WS_SERL AND NAME_NO = OLD.NAME_NO;
-    INSERT OR REPLACE INTO MK_LINE_BALANCE (COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG)
-    SELECT NEW.COM_CODE, NEW.PO_NO, NEW.WS_SERL, NEW.NAME_NO, NEW.ORDER_KG, TOTAL(S.OUT_KG)
+    INSERT OR REPLACE INTO MK_LINE_BALANCE (COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG, STYLE_NO)
+    SELECT NEW.COM_CODE, NEW.PO_NO, NEW.WS_SERL, NEW.NAME_NO, NEW.ORDER_KG, TOTAL(S.OUT_KG),
+           (SELECT J.STYLE_NO FROM MK_JSTYLE J WHERE J.COM_CODE = NEW.COM_CODE AND J.PO_NO = NEW.PO_NO)
       FROM MK_SHIPMENT S
      WHERE S.COM_CODE = NEW.COM_CODE AND S.PO_NO = NEW.PO_NO AND S.WS_SERL = NEW.WS_SERL AND S.NAME_NO = NEW.NAME_NO;
 END;
@@ -463,4 +472,24 @@ BEGIN
                         AND S.WS_SERL = MK_LINE_BALANCE.WS_SERL AND S.NAME_NO = MK_LINE_BALANCE.NAME_NO)
      WHERE (COM_CODE = OLD.COM_CODE AND PO_NO = OLD.PO_NO AND WS_SERL = OLD.WS_SERL AND NAME_NO = OLD.NAME_NO)
         OR (COM_CODE = NEW.COM_CODE AND PO_NO = NEW.PO_NO AND WS_SERL = NEW.WS_SERL AND NAME_NO = NEW.NAME_NO);
+END;
+
+CREATE TRIGGER TR_MK_JSTYLE_INS AFTER INSERT ON MK_JSTYLE
+BEGIN
+    UPDATE MK_LINE_BALANCE SET STYLE_NO = NEW.STYLE_NO
+     WHERE COM_CODE = NEW.COM_CODE AND PO_NO = NEW.PO_NO;
+END;
+
+CREATE TRIGGER TR_MK_JSTYLE_UPD AFTER UPDATE OF COM_CODE, PO_NO, STYLE_NO ON MK_JSTYLE
+BEGIN
+    UPDATE MK_LINE_BALANCE
+       SET STYLE_NO = (SELECT J.STYLE_NO FROM MK_JSTYLE J
+                        WHERE J.COM_CODE = MK_LINE_BALANCE.COM_CODE AND J.PO_NO = MK_LINE_BALANCE.PO_NO)
+     WHERE (COM_CODE = OLD.COM_CODE AND PO_NO = OLD.PO_NO) OR (COM_CODE = NEW.COM_CODE AND PO_NO = NEW.PO_NO);
+END;
+
+CREATE TRIGGER TR_MK_JSTYLE_DEL AFTER DELETE ON MK_JSTYLE
+BEGIN
+    UPDATE MK_LINE_BALANCE SET STYLE_NO = NULL
+     WHERE COM_CODE = OLD.COM_CODE AND PO_NO = OLD.PO_NO;
 END;

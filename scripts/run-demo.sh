@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, makes the demo mill in ./demo - database,
 # settings file, knitfloor.ini, a simulated scale on a pseudo-terminal pair -
-# and starts the floor terminal on it. Labels go to demo/labels as PNG files.
+# and starts the floor terminal on it, with the shift board beside it (its
+# address is printed). Labels go to demo/labels as PNG files.
 #
 # The scale simulator sends a weight every 15 seconds; run
 #   build/tools/scale_sim/knitfloor-scale-sim demo/scale-device
@@ -31,6 +32,12 @@ port=$demo/scale-terminal
 [label]
 output=png
 folder=$demo/labels
+
+[weight]
+tolerance_percent=20
+
+[board]
+listen=127.0.0.1:${BOARD_PORT:-8080}
 INI
 
 pids=()
@@ -46,6 +53,16 @@ build/tools/scale_sim/knitfloor-scale-sim --every 15 "$demo/scale-device" </dev/
 pids+=($!)
 
 export KNITFLOOR_SYSTEM_DIR="$demo"
+
+# The shift board on the same mill: it prints its address on its first line.
+build/src/knitfloor-board >"$demo/board.out" 2>"$demo/board.log" &
+pids+=($!)
+for _ in $(seq 50); do grep -q "http://" "$demo/board.out" 2>/dev/null && break; sleep 0.1; done
+if address="$(grep -o "http://[^ ]*" "$demo/board.out")"; then
+    echo "The shift board: $address   (big screen: ${address}?screen=floor)"
+else
+    echo "The shift board did not start (see $demo/board.log); set BOARD_PORT for another port." >&2
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting the terminal on a virtual X display (xvfb-run)." >&2
     xvfb-run -a build/src/knitfloor "$@"

@@ -4,12 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# libboost-dev: Boost.Beast, the shift board's web server (headers only);
+# zlib1g-dev: its answers gzip-compressed; chromium: its page is tested in
+# it, without a screen.
 PACKAGES=(g++ make cmake pkg-config ccache qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
           libqt6sql6-sqlite libqt6sql6-odbc qt6-serialport-dev libsqlite3-dev libzint-dev
           libgtest-dev libbenchmark-dev unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
           qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
           fonts-nanum fonts-dejavu-core zbar-tools socat poppler-utils xvfb xauth
-          dpkg-dev lintian)
+          dpkg-dev lintian libboost-dev zlib1g-dev chromium)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

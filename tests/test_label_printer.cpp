@@ -437,17 +437,18 @@ TEST(DeviceSettings, DatabaseEncryptionAndCertificateTrust)
 }
 
 // [weight] tolerance_percent: a percentage with up to two decimals, 0 for no
-// check; anything else keeps the default and says so once on standard error.
-TEST(DeviceSettings, WeightToleranceDefaultsToTwentyPercent)
+// check; without it, or with anything else, the check is off (anything else
+// is said once on standard error).
+TEST(DeviceSettings, WeightCheckIsOffUnlessTheFileSetsATolerance)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath(QStringLiteral("knitfloor.ini"));
-    EXPECT_EQ(DeviceSettings::loadFile(ini).weightToleranceHundredths, 2000);
+    EXPECT_EQ(DeviceSettings::loadFile(ini).weightToleranceHundredths, 0);
     struct Case { const char* value; int hundredths; bool warned; };
-    const Case cases[] = {{"20", 2000, false},   {"0", 0, false},      {"12.5", 1250, false}, {" 7.25 ", 725, false},
-                          {"", 2000, false},     {"-5", 2000, true},   {"ten", 2000, true},   {"20%", 2000, true},
-                          {"12.345", 2000, true}, {"1,5", 2000, true}};
+    const Case cases[] = {{"20", 2000, false}, {"0", 0, false},    {"12.5", 1250, false}, {" 7.25 ", 725, false},
+                          {"", 0, false},      {"-5", 0, true},    {"ten", 0, true},      {"20%", 0, true},
+                          {"12.345", 0, true}, {"1,5", 0, true}};
     for (const Case& c : cases) {
         writeIni(ini, QByteArray("[weight]\ntolerance_percent=") + c.value + "\n");
         testing::internal::CaptureStderr();

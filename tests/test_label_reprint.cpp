@@ -84,20 +84,24 @@ TEST_F(BarcodeReprintTest, TypedNumberIsFoundAskedAboutAndPrinted)
     EXPECT_EQ(wait->waits(), std::vector<float>{3.0f});
 }
 
-// The lookup by number does not read the roll's machine code or worker: the
-// journal names the machine selected on the screen and the worker of its
-// order chosen last, and leaves both empty when no machine is selected.
-TEST_F(BarcodeReprintTest, AReprintIsJournalledWithTheMachineAndWorkerTheScreenKnows)
+// The journal names the reprinted roll's machine and worker, whatever the
+// screen shows: none selected, or another machine whose order has another
+// worker.
+TEST_F(BarcodeReprintTest, AReprintIsJournalledWithTheRollsMachineAndWorker)
 {
     const QString folder = dir.filePath(QStringLiteral("journal"));
     frm->setJournal(std::make_shared<knit::FileJournal>(folder, [](const QString&) {}));
     messages.setDefaultAnswer(MsgAnswer::Yes);
+    QString error;
+    ASSERT_TRUE(store.connection->execute(
+        QStringLiteral("UPDATE MK_DAYMAKE SET INS_SCODE = 'E009' WHERE ROLL_NUM = 'A01-26030201'"), &error))
+        << error.toStdString();
 
     typeNumber(QStringLiteral("A01-26030201"));
     touch(shell().CmdBarCode_Ok);
-    chooseOrder(1);
-    const QString worker = frm->board().orders().at(1).workerCode();
-    ASSERT_FALSE(worker.isEmpty());
+    chooseOrder(1, QStringLiteral("M02"));
+    ASSERT_EQ(frm->machines().selectedMachineCode(), QStringLiteral("M02"));
+    ASSERT_NE(frm->board().orders().at(1).workerCode(), QStringLiteral("E009"));
     typeNumber(QStringLiteral("A01-26030201"));
     touch(shell().CmdBarCode_Ok);
 
@@ -107,11 +111,9 @@ TEST_F(BarcodeReprintTest, AReprintIsJournalledWithTheMachineAndWorkerTheScreenK
         EXPECT_EQ(line.value("event").toString(), knit::JournalEntry::LabelPrinted);
         EXPECT_EQ(line.value("path").toString(), "reprint");
         EXPECT_EQ(line.value("roll").toString(), "A01-26030201");
+        EXPECT_EQ(line.value("machine").toString(), "M01");
+        EXPECT_EQ(line.value("worker").toString(), "E009");
     }
-    EXPECT_EQ(lines[0].value("machine").toString(), "");
-    EXPECT_EQ(lines[0].value("worker").toString(), "");
-    EXPECT_EQ(lines[1].value("machine").toString(), "M01");
-    EXPECT_EQ(lines[1].value("worker").toString(), worker);
 }
 
 TEST_F(BarcodeReprintTest, RefusalsKeepThePanelOpenAndPrintNothing)

@@ -395,6 +395,7 @@ protected:
 // shown as 18.4.
 TEST_F(UsualWeightTest, ShownUnderTheWeightAndAFarReadingTurnsThePanelAmberAtOnce)
 {
+    frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
     chooseOrder(1);
     ASSERT_TRUE(entryOpen());
     EXPECT_EQ(usualCaption(), (QStringList{"평소 중량 18.4 kg", "usual 18.4 kg"}));

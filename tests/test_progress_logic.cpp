@@ -11,9 +11,11 @@
 #include "support/ProgressStore.h"
 #include "support/QtPrint.h"
 #include "support/RecordingMessageService.h"
+#include "support/SchemaHistory.h"
 #include "support/ScriptedFinder.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QBrush>
 #include <QTemporaryDir>
 
@@ -590,8 +592,9 @@ TEST_F(LookupsTest, ANameWithAQuoteIsFoundAndNeverExecuted)
 
 namespace {
 
-// The store keeps each combo's ordered and shipped weight for the progress
-// procedure; after any change it must equal the sums of the rows themselves.
+// The store keeps each combo's ordered and shipped weight and its PO's style
+// for the progress procedure; after any change it must equal what the rows
+// themselves say.
 class LineBalanceTest : public ::testing::Test {
 protected:
     QStringList rows(const Statement& sql) { return rows(store.connection, sql); }
@@ -617,10 +620,13 @@ protected:
     }
     void expectBalanceMatchesRows(const char* after)
     {
-        EXPECT_EQ(rows("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG FROM MK_LINE_BALANCE ORDER BY 1, 2, 3, 4"),
+        EXPECT_EQ(rows("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG, STYLE_NO FROM MK_LINE_BALANCE "
+                       "ORDER BY 1, 2, 3, 4"),
                   rows("SELECT C.COM_CODE, C.PO_NO, C.WS_SERL, C.NAME_NO, C.ORDER_KG, "
                        "(SELECT TOTAL(S.OUT_KG) FROM MK_SHIPMENT S WHERE S.COM_CODE = C.COM_CODE AND S.PO_NO = C.PO_NO "
-                       "AND S.WS_SERL = C.WS_SERL AND S.NAME_NO = C.NAME_NO) FROM MK_WS_PATTERN C ORDER BY 1, 2, 3, 4"))
+                       "AND S.WS_SERL = C.WS_SERL AND S.NAME_NO = C.NAME_NO), "
+                       "(SELECT J.STYLE_NO FROM MK_JSTYLE J WHERE J.COM_CODE = C.COM_CODE AND J.PO_NO = C.PO_NO) "
+                       "FROM MK_WS_PATTERN C ORDER BY 1, 2, 3, 4"))
             << after;
     }
     test::ProgressStore store;
@@ -640,6 +646,13 @@ TEST_F(LineBalanceTest, FollowsEveryChangeOfCombosAndShipments)
         "DELETE FROM MK_WS_PATTERN WHERE PO_NO = 'PO4'",
         "INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) "
         "VALUES ('0001', 'PO1', 1, 2, 'NAVY', 10)",
+        "UPDATE MK_JSTYLE SET STYLE_NO = 'ST-101' WHERE PO_NO = 'PO1'",
+        "UPDATE MK_JSTYLE SET PO_NO = 'PO1B' WHERE PO_NO = 'PO5'",
+        "DELETE FROM MK_JSTYLE WHERE PO_NO = 'PO2'",
+        // A combo before its style, then the style.
+        "INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) "
+        "VALUES ('0002', 'PO9', 1, 1, 'RED', 40)",
+        "INSERT INTO MK_JSTYLE (COM_CODE, PO_NO, STYLE_NO, IS_MAKE) VALUES ('0002', 'PO9', 'ST-900', 'Y')",
     };
     for (const char* change : changes) {
         run(change);
@@ -670,10 +683,56 @@ TEST_F(LineBalanceTest, TheProcedureListsWhatIsOpenAtItsDate)
     EXPECT_EQ(combos("2026/03/04"), (QStringList{"PO1/1/2", "PO1/2/1"}));
 }
 
+// The procedure reads the open combos from the balances' partial index in the
+// listing's order and sums only the shipments from the date on. It must list
+// exactly what the plain reading lists, which sums every shipment of every
+// candidate and sorts (the procedure as it was, kept as
+// fixtures/procedures/FZMQ0107_4-plain.sql): for every filter, for dates
+// before, on and after shipments, with combos shipped after the date, shipped
+// in full on the date, renamed styles and a combo whose style is missing.
+TEST_F(LineBalanceTest, TheProcedureListsWhatThePlainReadingLists)
+{
+    run("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, OUT_KG) VALUES "
+        "('2026/03/03', '0001', 'PO1', 1, 1, 349.5), ('2026/03/02', '0002', 'PO2', 1, 1, 100), "
+        "('2026/03/05', '0001', 'PO1', 2, 1, 0.05), ('2026/02/27', '0004', 'PO4', 1, 1, 12.25)");
+    run("UPDATE MK_JSTYLE SET STYLE_NO = 'ST-000' WHERE PO_NO = 'PO5'");
+    run("INSERT INTO MK_WS_PATTERN (COM_CODE, PO_NO, WS_SERL, NAME_NO, GUBUN_NAME, ORDER_KG) "
+        "VALUES ('0001', 'PO7', 1, 1, 'NO STYLE', 30)");
+    QFile plainFile(QStringLiteral(KNIT_PROCEDURE_FIXTURES "/FZMQ0107_4-plain.sql"));
+    QFile fastFile(QStringLiteral(":/db/procedures/FZMQ0107_4.sql"));
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fastFile.open(QIODevice::ReadOnly));
+    const QString plain = QString::fromUtf8(plainFile.readAll()), fast = QString::fromUtf8(fastFile.readAll());
+    struct Filter {
+        const char* customer;
+        const char* group;
+        const char* status;
+        const char* po;
+        const char* buyer;
+        const char* needles;
+    };
+    const Filter filters[] = {{"", "", "-1", "", "", ""},      {"0001", "", "-1", "", "", ""},
+                              {"", "SJ", "0", "", "", ""},     {"", "", "1", "", "", ""},
+                              {"", "", "2", "", "", ""},       {"", "", "3", "", "", ""},
+                              {"", "", "-1", "PO1", "", ""},   {"", "", "-1", "", "B02", ""},
+                              {"", "", "-1", "", "", "24"},    {"0002", "IL", "2", "PO2", "B02", "18"}};
+    for (const char* date : {"2026/02/27", "2026/03/01", "2026/03/02", "2026/03/03", "2026/03/05", "2026/04/01"}) {
+        for (const Filter& f : filters) {
+            const QStringList arguments{QString::fromUtf8(date), f.customer, f.group, f.status, f.po, f.buyer,
+                                        QString(),           f.needles, QString(), QString(), QString(),
+                                        QString(),           QString()};
+            // The procedure's rows for its 13 arguments, read with SQLite alone.
+            const QStringList expected = storetest::rowsOnFile(store.path, plain, arguments);
+            EXPECT_EQ(storetest::rowsOnFile(store.path, fast, arguments), expected)
+                << arguments.join(QLatin1Char(',')).toStdString();
+        }
+    }
+}
+
 // A store file of the schema before the combo balances (no MK_LINE_BALANCE,
-// no triggers keeping it, no version), its rows written by that program: the
-// first open brings it up to date, and the search finds what it finds on a
-// store made today. A file of a later version is refused and left alone.
+// no triggers keeping it, no version), made with that schema and its rows
+// written by that program: the first open brings it up to date, and the
+// search finds what it finds on a store made today.
 TEST_F(LineBalanceTest, AStoreOfTheEarlierSchemaIsUpgradedWhenOpenedAndSearches)
 {
     ProgressFilter f;
@@ -684,44 +743,22 @@ TEST_F(LineBalanceTest, AStoreOfTheEarlierSchemaIsUpgradedWhenOpenedAndSearches)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("earlier.db"));
-    db::createEmbeddedStore(path);
-    {
-        auto earlier = db::openEmbeddedStore(path, store.clock);
-        QString error;
-        ASSERT_TRUE(earlier->execute(QStringLiteral(
-            "DROP TABLE MK_LINE_BALANCE; DROP INDEX IX_MK_SHIPMENT_DATE; "
-            "DROP TRIGGER TR_MK_WS_PATTERN_INS; DROP TRIGGER TR_MK_WS_PATTERN_UPD; DROP TRIGGER TR_MK_WS_PATTERN_DEL; "
-            "DROP TRIGGER TR_MK_SHIPMENT_INS; DROP TRIGGER TR_MK_SHIPMENT_DEL; DROP TRIGGER TR_MK_SHIPMENT_UPD; "
-            "PRAGMA user_version = 0"), &error)) << error.toStdString();
-        ASSERT_TRUE(earlier->execute(QString::fromUtf8(test::ProgressSeedSql), &error)) << error.toStdString();
-    }
+    ASSERT_EQ(storetest::makeStoreFromSchema(path, storetest::schemaFixture(QStringLiteral("v0-production-sums.sql")),
+                                             QString::fromUtf8(test::ProgressSeedSql)),
+              QString());
 
     auto upgraded = db::openEmbeddedStore(path, store.clock);
     EXPECT_EQ(rows(upgraded, progressStatement(f)), today);
-    EXPECT_EQ(rows(upgraded, Statement(QStringLiteral("PRAGMA user_version"))),
-              rows(Statement(QStringLiteral("PRAGMA user_version"))));
     // The balance is kept from now on.
     QString error;
-    ASSERT_TRUE(upgraded->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, "
-                                                 "OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"), &error))
-        << error.toStdString();
-    ASSERT_TRUE(store.connection->execute(QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, "
-                                                         "NAME_NO, OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)"),
-                                          &error))
-        << error.toStdString();
+    const QString shipment = QStringLiteral("INSERT INTO MK_SHIPMENT (OUT_DATE, COM_CODE, PO_NO, WS_SERL, NAME_NO, "
+                                            "OUT_KG) VALUES ('2026/03/02', '0001', 'PO1', 1, 2, 300)");
+    ASSERT_TRUE(upgraded->execute(shipment, &error)) << error.toStdString();
+    ASSERT_TRUE(store.connection->execute(shipment, &error)) << error.toStdString();
     const Statement balance(QStringLiteral("SELECT COM_CODE, PO_NO, WS_SERL, NAME_NO, ORDER_KG, OUT_KG "
                                            "FROM MK_LINE_BALANCE ORDER BY 1, 2, 3, 4"));
     EXPECT_EQ(rows(upgraded, balance), rows(balance));
     EXPECT_EQ(rows(upgraded, progressStatement(f)), rows(progressStatement(f)));
-
-    ASSERT_TRUE(upgraded->execute(QStringLiteral("PRAGMA user_version = 999"), &error)) << error.toStdString();
-    upgraded.reset();
-    try {
-        db::openEmbeddedStore(path, store.clock);
-        ADD_FAILURE() << "a store of a later version was opened";
-    } catch (const db::DbError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("newer version"))) << e.what();
-    }
 }
 
 } // namespace

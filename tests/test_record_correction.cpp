@@ -176,6 +176,7 @@ TEST_F(RecordCorrectionTest, TouchedRowOpensTheRollWithTheCorrectionBar)
 TEST_F(RecordCorrectionTest, OpenedRollIsNotCheckedAgainstTheLastOrdersUsualWeight)
 {
     chooseOrder(1);
+    frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
     frm->weightCheck().setUsual(knit::DecimalWeight{100, 1}); // 10.0 kg: 20.5 would be far from it
     entry().LBLWEIGHT->setCaption(QStringLiteral("20.5 kg"));
     ASSERT_EQ(entry().SPWEIGHT->backColor(), knit::WeightCheck::FarFromUsual.toQColor());

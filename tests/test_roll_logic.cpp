@@ -3,11 +3,14 @@
 #include "production/RollNumber.h"
 #include "production/RollWeight.h"
 #include "startup/RecordAccess.h"
+#include "terminal/RollNumberOrder.h"
 #include "support/FixtureStore.h"
 #include "production/UsualWeight.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace knit;
 
@@ -82,6 +85,20 @@ TEST(RollNumber, SequenceContinuesPastNinetyNine)
               "991");
 
     EXPECT_THROW(nextRollSequence("K-01-261213AB", none), std::runtime_error);
+}
+
+// Text order puts "...100" between "...10" and "...11"; roll numbers are
+// ordered as they were given, within a machine's day and across days.
+TEST(RollNumber, NumbersPastNinetyNineAreOrderedAsNumbers)
+{
+    QStringList rolls{"K-01-261213100", "K-01-26121310", "K-01-26121399", "K-01-26121311", "K-01-26121401",
+                      "K-01-261213101", "K-01-26121301", "no sequence"};
+    std::sort(rolls.begin(), rolls.end(), knit::rollNumberBefore);
+    EXPECT_EQ(rolls, (QStringList{"K-01-26121301", "K-01-26121310", "K-01-26121311", "K-01-26121399",
+                                  "K-01-261213100", "K-01-261213101", "K-01-26121401", "no sequence"}));
+    EXPECT_EQ(knit::rollSequence("K-01-261213100"), 100);
+    EXPECT_FALSE(knit::rollSequence("K-01-261213AB").has_value());
+    EXPECT_FALSE(knit::rollSequence("K-01-261213").has_value());
 }
 
 TEST(RollNumber, PrefixAndStatements)
@@ -299,7 +316,7 @@ TEST(UsualWeight, StatementIsPlainSqlOverTheWindow)
     EXPECT_EQ(s->sql(), QStringLiteral(" SELECT REAL_KG \r\n   FROM MK_DAYMAKE \r\n  WHERE MACH_CODE = 'M01' \r\n"
                                        "    AND JOB_DATE >= '2026/02/24' AND JOB_DATE <= '2026/03/02' \r\n"
                                        "    AND ORD_SERL = 12 \r\n    AND REAL_KG IS NOT NULL \r\n"
-                                       "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, ROLL_NUM DESC \r\n"));
+                                       "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, LEN(ROLL_NUM) DESC, ROLL_NUM DESC \r\n"));
     // A serial that is no number, or no job date: no statement, no check.
     EXPECT_FALSE(usualWeightStatement(QStringLiteral("M01"), QStringLiteral("1 OR 1=1"), QStringLiteral("2026/03/02")));
     EXPECT_FALSE(usualWeightStatement(QStringLiteral("M01"), QStringLiteral("1"), QString()));

@@ -5,6 +5,7 @@
 #include "support/EntryTerminal.h"
 
 #include "journal/FileJournal.h"
+#include "platform/DeviceSettings.h"
 #include "platform/VbColor.h"
 #include "production/WeightCheck.h"
 #include "records/LabelRecord.h"
@@ -414,6 +415,7 @@ protected:
     void SetUp() override
     {
         RollRegistrationTest::SetUp();
+        frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
         journalFolder = dir.filePath(QStringLiteral("journal"));
         frm->setJournal(std::make_shared<knit::FileJournal>(journalFolder, [](const QString&) {}));
     }
@@ -488,6 +490,20 @@ TEST_F(FarWeightTest, FarReadingIsAskedAboutNoKeepsTheEntryYesSavesAndIsJournall
               (QJsonObject{{QStringLiteral("usual_kg"), QStringLiteral("18.4")},
                            {QStringLiteral("tolerance_percent"), QStringLiteral("20")}}));
     EXPECT_FALSE(lines[1].contains(QStringLiteral("weight_warning")));
+}
+
+// Without [weight] tolerance_percent the save keeps the established flow: a
+// reading far from the usual weight is saved without a question, unmarked.
+TEST_F(FarWeightTest, WithoutAToleranceSetAFarReadingIsSavedAsEver)
+{
+    frm->weightCheck().setTolerance(knit::WeightTolerance::fromHundredths(knit::DeviceSettings().weightToleranceHundredths));
+    readyToSave(1, QStringLiteral("12.0 kg"));
+    EXPECT_NE(frm->entry().SPWEIGHT->backColor(), knit::WeightCheck::FarFromUsual.toQColor());
+    save();
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("12"));
+    ASSERT_EQ(registrations().size(), 1u);
+    EXPECT_FALSE(registrations()[0].contains(QStringLiteral("weight_warning")));
 }
 
 // The range check stays first: a reading outside 1.0-40.0 kg is refused as

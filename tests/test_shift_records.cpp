@@ -168,16 +168,23 @@ TEST_F(ShiftRecordsTest, ListsTheRollsOfThisAndThePreviousShift)
 }
 
 // The store returns the sample roll ...299 first (it was written first); the
-// list reads in roll-number order.
+// list reads in roll-number order, past 99 as numbers: ...299, ...2100,
+// ...2101, ...2102 last, not ...2100 after ...210.
 TEST_F(ShiftRecordsTest, TheListIsInRollNumberOrder)
 {
+    for (int n = 102; n >= 100; --n)
+        execute(QStringLiteral("INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, "
+                               "RPM, THIS_COUNT, WEIGHT, IPT_CODE, INS_SCODE, PASS_COM) VALUES ('A01-260302%1', "
+                               "'2026/03/02', 'M01', 1, 'D', 'L-11', 24, 1500, 23, '01', 'E001', 'P1')")
+                    .arg(n));
     at(QTime(9, 0));
     touch("BTNSNOW");
     const auto& rows = frm->shiftList().rows();
-    ASSERT_EQ(rows.size(), 45);
+    ASSERT_EQ(rows.size(), 48);
     auto* grid = control<SpreadGrid>("SS1");
     for (int r = 1; r <= rows.size(); ++r) {
-        const QString expected = r == 45 ? QStringLiteral("A01-26030299") : QStringLiteral("A01-260302%1").arg(r, 2, 10, QLatin1Char('0'));
+        const int sequence = r <= 44 ? r : 99 + (r - 45);
+        const QString expected = QStringLiteral("A01-260302%1").arg(sequence, 2, 10, QLatin1Char('0'));
         EXPECT_EQ(rows.row(r).rollNum, expected) << "row " << r;
         EXPECT_EQ(grid->cellText(r, 1), expected) << "row " << r;
     }

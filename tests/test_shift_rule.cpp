@@ -66,3 +66,26 @@ TEST(ShiftRule, DateTexts)
     EXPECT_EQ(lblDateText(QDate(2026, 1, 5)), QStringLiteral("2026/01/05"));
     EXPECT_EQ(lblDate1Text(QDate(2026, 1, 5)), QStringLiteral("2026 / 01 / 05"));
 }
+
+TEST(ShiftRule, StartOfEachShiftAndTheShiftBefore)
+{
+    struct Case {
+        Shift shift;
+        QDateTime start;
+        Shift previous;
+    };
+    const QDate d(2026, 3, 1);
+    const Case cases[] = {
+        {{shiftlabel::Day, QLatin1Char('D'), d}, QDateTime(d, QTime(6, 0)),
+         {shiftlabel::Evening, QLatin1Char('V'), QDate(2026, 2, 28)}},
+        {{shiftlabel::Night, QLatin1Char('N'), d}, QDateTime(d, QTime(14, 0)), {shiftlabel::Day, QLatin1Char('D'), d}},
+        {{shiftlabel::Evening, QLatin1Char('V'), d}, QDateTime(d, QTime(22, 0)),
+         {shiftlabel::Night, QLatin1Char('N'), d}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shiftStart(c.shift), c.start) << c.shift.label.toStdString();
+        EXPECT_EQ(previousShift(c.shift), c.previous) << c.shift.label.toStdString();
+        // The previous shift ends where this one begins.
+        EXPECT_EQ(shiftStart(c.previous).addSecs(ShiftHours * 3600), c.start) << c.shift.label.toStdString();
+    }
+}

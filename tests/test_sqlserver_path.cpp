@@ -9,6 +9,7 @@
 
 #include "platform/db/EmbeddedStore.h"
 #include "platform/db/OdbcConnection.h"
+#include "production/UsualWeight.h"
 #include "startup/RecordAccess.h"
 #include "startup/TransactionGuard.h"
 #include "support/EntryTerminal.h"
@@ -130,6 +131,31 @@ TEST_F(SqlServerPathStandIn, ChangeVerdictIsTheStatementsOwnCount)
                 ASSERT_TRUE(transaction.commit()) << c.name << ": " << db.lastError().toStdString();
             }
         }
+    }
+}
+
+// More than 99 rolls of one order in a shift: the usual weight reads the
+// newest ten, the highest numbers, on both backends with the same T-SQL text.
+// As text "...99" down to "...90" would come first (six of 10 kg among them).
+TEST_F(SqlServerPathStandIn, NewestRollsPastNinetyNineAreTheHighestNumbers)
+{
+    QString rollsPast99 = QStringLiteral("DELETE FROM MK_DAYMAKE;");
+    for (int n = 1; n <= 105; ++n)
+        rollsPast99 += QStringLiteral("INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, "
+                                      "LOT_NO, WEIGHT, REAL_KG) VALUES ('A01-260302%1', '2026/03/02', 'M01', 1, 'D', "
+                                      "'L-11', %2, %2);")
+                           .arg(n, 2, 10, QLatin1Char('0'))
+                           .arg(n > 95 ? 20 : 10);
+    QString error;
+    ASSERT_TRUE(store.connection->execute(rollsPast99, &error)) << error.toStdString();
+    for (const Backend& backend : bothBackends()) {
+        SCOPED_TRACE(backend.name);
+        RecordAccess db;
+        db.SetConnection(backend.open());
+        const auto usual = knit::readUsualWeight(db, QStringLiteral("M01"), QStringLiteral("1"),
+                                                 QStringLiteral("2026/03/02"));
+        ASSERT_TRUE(usual.has_value());
+        EXPECT_EQ(knit::weightKgText(*usual), QStringLiteral("20.0"));
     }
 }
 

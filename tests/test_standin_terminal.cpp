@@ -23,6 +23,7 @@
 #include "platform/db/OdbcConnection.h"
 #include "production/OrderClosingRule.h"
 #include "production/RollWeight.h"
+#include "production/WeightCheck.h"
 #include "query/Fzmq0107.h"
 #include "query/ProgressGrid.h"
 #include "query/QueryScreenHost.h"
@@ -275,6 +276,7 @@ TEST_F(StandInTerminal, MachineAndOrderTouchesOpenTheEntryWithTheOrdersFigures)
 // reading far from it is asked about before anything is stored.
 TEST_F(StandInTerminal, UsualWeightIsReadAtTheOrderTouchAndAFarReadingIsAsked)
 {
+    frm->weightCheck().setTolerance(knit::WeightTolerance::suggested());
     touchOrder(1);
     EXPECT_EQ(caption("LBLUSUAL_WEIGHT_ENG"), QString());
     scalePort->feed("ST,GS,   20.91 kg\r\n");
@@ -439,6 +441,9 @@ TEST_F(StandInTerminal, ReprintByNumberPrintsTheStoredRollsLabel)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::LabelPrinted);
     EXPECT_EQ(lines[0].value("path").toString(), "reprint");
+    // No machine is selected: the line names the roll's own.
+    EXPECT_EQ(lines[0].value("machine").toString(), "M01");
+    EXPECT_EQ(lines[0].value("worker").toString(), "E001");
 }
 
 // The operator looks at the shift list, goes back to the board and closes

@@ -492,7 +492,7 @@ TEST_F(StatementsTest, ReprintLookupFindsTheRollByItsNumber)
     const Rows rows = fetch(reprintLookup(QStringLiteral("A01-26030201")));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], (QStringList{"한빛니트", "ST-100", "30/1 CM 싱글저지", "BLACK", "L-1", "2026/03/02", "A01",
-                                    "20.5", "2400", "동일염색"}));
+                                    "20.5", "2400", "동일염색", "M01", "E001"}));
     EXPECT_TRUE(fetch(reprintLookup(QStringLiteral("A01-26030299"))).empty());
     EXPECT_TRUE(fetch(reprintLookup(QStringLiteral("x' OR '1'='1"))).empty());
 }

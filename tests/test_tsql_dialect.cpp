@@ -290,21 +290,6 @@ TEST(ValueText, RealsInDisplayForm)
         EXPECT_EQ(knit::db::realDisplayText(c.value), QString::fromUtf8(c.text)) << c.text;
 }
 
-TEST(ValueText, FloatsAsSqlServerConvertsThem)
-{
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {120.0, "120"}, {12.5, "12.5"}, {-35.25, "-35.25"}, {0.0, "0"}, {12.345678, "12.3457"},
-        {123456.0, "123456"}, {1234567.0, "1.23457e+006"}, {0.0001, "0.0001"}, {0.00001, "1e-005"},
-        {-0.1 - 0.2, "-0.3"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(knit::db::floatVarcharText(c.value), QString::fromUtf8(c.text)) << c.text;
-}
-
 TEST(ValueText, DateTimesInStyle120)
 {
     struct Case {

@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="vi">
 <context>
+    <name>board</name>
+    <message>
+        <source>Shift board</source>
+        <translation>Bảng sản xuất theo ca</translation>
+    </message>
+    <message>
+        <source>Day</source>
+        <translation>Ca ngày</translation>
+    </message>
+    <message>
+        <source>Night</source>
+        <translation>Ca tối</translation>
+    </message>
+    <message>
+        <source>Evening</source>
+        <translation>Ca đêm</translation>
+    </message>
+    <message>
+        <source>Whole floor</source>
+        <translation>Toàn xưởng</translation>
+    </message>
+    <message>
+        <source>This shift</source>
+        <translation>Ca này</translation>
+    </message>
+    <message>
+        <source>Previous shift at this time</source>
+        <translation>Ca trước cùng thời điểm</translation>
+    </message>
+    <message>
+        <source>Previous shift</source>
+        <translation>Ca trước</translation>
+    </message>
+    <message>
+        <source>rolls</source>
+        <translation>cuộn</translation>
+    </message>
+    <message>
+        <source>%1 min ago</source>
+        <translation>%1 phút trước</translation>
+    </message>
+    <message>
+        <source>No roll</source>
+        <translation>Chưa có cuộn</translation>
+    </message>
+    <message>
+        <source>No order</source>
+        <translation>Không có đơn hàng</translation>
+    </message>
+    <message>
+        <source>Kilograms per hour</source>
+        <translation>Kg mỗi giờ</translation>
+    </message>
+    <message>
+        <source>Production per worker</source>
+        <translation>Sản lượng theo công nhân</translation>
+    </message>
+    <message>
+        <source>Worker</source>
+        <translation>Công nhân</translation>
+    </message>
+    <message>
+        <source>No roll for over %1 min</source>
+        <translation>Không có cuộn quá %1 phút</translation>
+    </message>
+    <message>
+        <source>Short of the order</source>
+        <translation>Chưa đủ đơn hàng</translation>
+    </message>
+    <message>
+        <source>Order reached</source>
+        <translation>Đã đủ đơn hàng</translation>
+    </message>
+    <message>
+        <source>Over-produced</source>
+        <translation>Sản xuất vượt</translation>
+    </message>
+    <message>
+        <source>As of %1</source>
+        <translation>Lúc %1</translation>
+    </message>
+    <message>
+        <source>No data since %1</source>
+        <translation>Không có dữ liệu từ %1</translation>
+    </message>
+    <message>
+        <source>No data yet</source>
+        <translation>Chưa có dữ liệu</translation>
+    </message>
+</context>
+<context>
     <name>platform</name>
     <message>
         <source>Server Error</source>

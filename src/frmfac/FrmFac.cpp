@@ -85,16 +85,10 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
         s, m_state, m_messages,
         ExitPanel::Hooks{m_exitCode, [this] { m_machines->resetMachineColours(); }, [this] { endProgram(); }});
     m_barcodeReprint = std::make_unique<BarcodeReprint>(
-        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this] {
-                                      // The lookup by number reads neither the roll's machine
-                                      // code nor its worker: the journal names the machine
-                                      // selected on the screen and the worker of its order
-                                      // chosen last, where there are.
-                                      const QString machine = m_machines->selectedMachineCode();
-                                      const QString worker =
-                                          machine.isEmpty() ? QString()
-                                                            : m_board->orders().at(m_state.SelectedOrderSlot).workerCode();
-                                      printLabel(LabelPath::Reprint, machine, worker);
+        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this](const ReprintRoll& roll) {
+                                      // The reprinted roll's machine and worker, whatever
+                                      // the screen shows.
+                                      printLabel(LabelPath::Reprint, roll.machineCode, roll.workerCode);
                                   }});
 
     m_weightCheck = std::make_unique<WeightCheck>(*m_entry);

@@ -164,7 +164,7 @@ DeviceSettings DeviceSettings::loadFile(const QString& iniPath)
             s.weightToleranceHundredths = *hundredths;
         else
             warnOnce(iniPath, QStringLiteral("[weight] tolerance_percent \"%1\" is no percentage of 0 or more, "
-                                             "using %2")
+                                             "using %2 (no weight check)")
                                   .arg(tolerance)
                                   .arg(DefaultWeightTolerancePercent));
     }

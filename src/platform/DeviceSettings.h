@@ -33,7 +33,7 @@ enum class LabelOutput {
 //   encrypt=optional         ; optional | mandatory | strict: encryption of the link to SQL Server
 //   trust_server_certificate=false ; true: accept a certificate no trusted authority signed
 //   [weight]
-//   tolerance_percent=20     ; how far a roll may weigh from its order's usual weight; 0: no check
+//   tolerance_percent=0      ; how far a roll may weigh from its order's usual weight; 0 (the default): no check
 //
 // Values are read literally (IniFile): backslashes and commas are part of
 // them, so "\\srv01\Zebra ZT410" and "C:\knitfloor\labels" work as written.
@@ -56,10 +56,12 @@ struct DeviceSettings {
     // How far a reading may lie from the order's usual roll weight before the
     // weight panel turns amber and the save asks, in hundredths of a percent
     // (2000: 20 %, both ways); 0 switches the check off. Written in the file
-    // as a percentage with up to two decimals ("20", "12.5").
+    // as a percentage with up to two decimals ("20", "12.5"). Off unless the
+    // file switches it on: the save then asks nothing beyond the established
+    // flow (the demo mill and the package's example file set 20).
     int weightToleranceHundredths = DefaultWeightTolerancePercent * 100;
 
-    static constexpr int DefaultWeightTolerancePercent = 20;
+    static constexpr int DefaultWeightTolerancePercent = 0;
     static constexpr int MaxStatementTimeoutSeconds = 3600;
 
     static QString defaultScalePort();

@@ -16,19 +16,13 @@
 #include "platform/MessageService.h"
 #include "startup/RecordAccess.h"
 #include "startup/Statement.h"
+#include "terminal/LotKeys.h"
 
 #include <QString>
 
 #include <vector>
 
 namespace knit {
-
-// The seven keys of an order for its lot list, each trimmed when taken.
-struct LotKeys {
-    QString styleNo, comCode, nameNo, poNo, wsSerl, smpNo, bodyGubun;
-
-    bool operator==(const LotKeys&) const = default;
-};
 
 // A sample order: its style says "샘플" (a listed sample roll's style reads
 // "[샘플]" followed by the sample's own style).

@@ -1,6 +1,7 @@
 #include "RollNumber.h"
 
 #include "startup/RecordAccess.h"
+#include "terminal/RollNumberOrder.h"
 
 #include <stdexcept>
 
@@ -17,20 +18,6 @@ Statement rollStatement(const char* select, const QString& machineCode, const QS
     s.text(machineCode) << "' " << kCrLf << " AND JOB_DATE = '";
     s.text(jobDate) << "' " << kCrLf;
     return s;
-}
-
-// The sequence part of a roll number: what follows "-YYMMDD".
-std::optional<int> sequenceOf(const QString& rollNum)
-{
-    const int dash = rollNum.lastIndexOf(QLatin1Char('-'));
-    if (dash < 0)
-        return std::nullopt;
-    const QString seq = rollNum.mid(dash + 7);
-    bool ok = false;
-    const int n = seq.toInt(&ok);
-    if (!ok || seq.isEmpty() || n < 0)
-        return std::nullopt;
-    return n;
 }
 
 QString twoDigits(int n)
@@ -95,13 +82,13 @@ QString nextRollSequence(const QString& maxRollNum, const std::function<QStringL
     // A maximum with a two-digit sequence below 99 is the highest number.
     // From 99 on, or once the maximum itself carries a longer sequence
     // ("...990" sorts above "...99"), only the full list tells.
-    const auto seq = sequenceOf(maxRollNum);
+    const auto seq = rollSequence(maxRollNum);
     if (last < 99 && (!seq || *seq < 99))
         return twoDigits(last + 1);
 
-    int highest = seq ? std::max(99, *seq) : 99;
+    qint64 highest = seq ? std::max<qint64>(99, *seq) : 99;
     for (const QString& roll : listAll()) {
-        if (const auto seq = sequenceOf(roll))
+        if (const auto seq = rollSequence(roll))
             highest = std::max(highest, *seq);
     }
     return QString::number(highest + 1);

@@ -1,5 +1,7 @@
 #include "UsualWeight.h"
 
+#include "terminal/RollNumberOrder.h"
+
 #include <QCoreApplication>
 
 #include <QDate>
@@ -15,18 +17,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 // The value's units at a larger scale.
 qint64 unitsAt(const DecimalWeight& d, int scale)
 {
-    return d.units * pow10(scale - d.scale);
+    return d.units * powerOfTen(scale - d.scale);
 }
 
 // A plain decimal number: sign, at most `intDigits` whole digits, a fraction
@@ -59,7 +53,7 @@ DecimalWeight roundedToTenths(const DecimalWeight& d)
 {
     if (d.scale <= 1)
         return {unitsAt(d, 1), 1};
-    const qint64 div = pow10(d.scale - 1);
+    const qint64 div = powerOfTen(d.scale - 1);
     qint64 q = d.units / div;
     const qint64 r = d.units % div;
     if (2 * (r < 0 ? -r : r) >= div)
@@ -93,10 +87,12 @@ std::optional<Statement> usualWeightStatement(const QString& machineCode, const 
     s.number(orderSerial.trimmed()) << " " << kCrLf;
     s << "    AND REAL_KG IS NOT NULL " << kCrLf;
     // Newest first: by job date, then shift ('D', 'N' and 'V' run in that
-    // order within a job date), then roll number (its sequence counts on
-    // within the job date). The date and shift are the index's own order, so
-    // only the order's few rows of one shift are ever sorted.
-    s << "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, ROLL_NUM DESC " << kCrLf;
+    // order within a job date), then roll number as a number (its sequence
+    // counts on within the job date, past 99 too). The date and shift are the
+    // index's own order, so only the order's few rows of one shift are ever
+    // sorted.
+    s << "  ORDER BY JOB_DATE DESC, DAY_GUBUN DESC, " << rollNumberOrderBy(QStringLiteral("ROLL_NUM"), true) << " "
+      << kCrLf;
     if (!s.isValid())
         return std::nullopt;
     return s;
@@ -175,7 +171,7 @@ bool farFromUsual(const DecimalWeight& reading, const DecimalWeight& usual, cons
     const qint64 w = unitsAt(reading, s);
     const qint64 u = unitsAt(usual, s);
     const qint64 gap = w > u ? w - u : u - w;
-    return gap * 100 * pow10(tolerance.percent.scale) > u * tolerance.percent.units;
+    return gap * 100 * powerOfTen(tolerance.percent.scale) > u * tolerance.percent.units;
 }
 
 QString weightKgText(const DecimalWeight& weight)

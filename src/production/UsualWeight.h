@@ -18,9 +18,13 @@ namespace knit {
 // a roll weighed on the wrong order), caught before its label is printed.
 
 // How far a reading may lie from the usual weight, in percent of it (both
-// ways). Zero switches the check off.
+// ways). Zero, the default, switches the check off.
 struct WeightTolerance {
-    DecimalWeight percent{20, 0};
+    DecimalWeight percent{0, 0};
+
+    // The tolerance a mill is advised to switch on (the demo mill's and the
+    // package's example knitfloor.ini): 20 %.
+    static WeightTolerance suggested() { return {DecimalWeight{20, 0}}; }
 
     // From knitfloor.ini's [weight] tolerance_percent, as DeviceSettings
     // reads it (hundredths of a percent).

@@ -331,12 +331,12 @@ void Fzmq0107::fnDataSSQuery()
         } else {
             m_db->MoveFirst();
             const int count = m_db->RecordCount();
-            QStringList fields;
             for (int i = 1; i <= count; ++i) {
-                fields.clear();
+                QStringList fields;
+                fields.reserve(ProgressTable::Columns);
                 for (int c = 0; c < ProgressTable::Columns; ++c)
                     fields << m_db->FieldText(c);
-                table.addLine(fields);
+                table.addLine(std::move(fields));
                 m_db->MoveNext();
             }
             table.finish();

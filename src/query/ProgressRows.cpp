@@ -2,10 +2,55 @@
 
 #include <QLocale>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace knit {
+
+namespace {
+
+// A quantity as the procedure gives it ("12.5", "-3", "0"), blanks around
+// allowed; nothing for any other text. Reads the digits directly: it runs four
+// times for each of thousands of lines.
+std::optional<double> quantityValue(const QString& text)
+{
+    std::array<char, 64> digits;
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).isSpace())
+        ++begin;
+    while (end > begin && text.at(end - 1).isSpace())
+        --end;
+    if (begin < end && text.at(begin) == QLatin1Char('+'))
+        ++begin;
+    if (begin == end || end - begin > qsizetype(digits.size()))
+        return std::nullopt;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 0x7F)
+            return std::nullopt;
+        digits[size_t(i - begin)] = char(c);
+    }
+    const char* last = digits.data() + (end - begin);
+    double value = 0;
+    const auto [stop, error] = std::from_chars(digits.data(), last, value, std::chars_format::general);
+    if (error != std::errc() || stop != last)
+        return std::nullopt;
+    return value;
+}
+
+// A sum as the subtotal rows hold it: fifteen significant digits, trailing
+// zeros dropped ("12.25", "1e+15"), the text QString::number(x, 'g', 15) gives.
+QString sumText(double value)
+{
+    std::array<char, 32> text;
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 15);
+    return error == std::errc() ? QString::fromLatin1(text.data(), end - text.data()) : QString::number(value, 'g', 15);
+}
+
+} // namespace
 
 Quantities& Quantities::operator+=(const Quantities& q)
 {
@@ -50,8 +95,7 @@ void ProgressTable::sbSubTotalRow(ProgressRowKind kind, const Quantities& sums, 
 
     ProgressRow row;
     row.kind = kind;
-    for (int c = 0; c < Columns; ++c)
-        row.cells << QString();
+    row.cells.resize(Columns);
     auto set = [&](int column, const QString& text) { row.cells[column - 1] = text; };
     set(ComCode, keep(ComCode));
     if (kind != ProgressRowKind::CustomerTotal)
@@ -64,16 +108,16 @@ void ProgressTable::sbSubTotalRow(ProgressRowKind kind, const Quantities& sums, 
     }
     set(labelColumn(kind), label(kind));
     set(Ordered, QString::number(roundHalfEven(sums.ordered)));
-    set(Shipped, QString::number(sums.shipped, 'g', 15));
-    set(ShippedSoFar, QString::number(sums.shippedSoFar, 'g', 15));
-    set(Remaining, QString::number(sums.remaining, 'g', 15));
+    set(Shipped, sumText(sums.shipped));
+    set(ShippedSoFar, sumText(sums.shippedSoFar));
+    set(Remaining, sumText(sums.remaining));
     m_rows.push_back(std::move(row));
 }
 
-void ProgressTable::addLine(const QStringList& fields)
+void ProgressTable::addLine(QStringList fields)
 {
-    const Keys keys{fields.value(0), fields.value(1), fields.value(3), fields.value(4),
-                    fields.value(19), fields.value(5), fields.value(6)};
+    fields.resize(Columns);
+    const Keys keys{fields[0], fields[1], fields[3], fields[4], fields[19], fields[5], fields[6]};
     if (m_lines > 0) {
         if (keys.com != m_keys.com || keys.customer != m_keys.customer) {
             sbSubTotalRow(ProgressRowKind::WorkSheetTotal, m_workSheet, m_groupRows);
@@ -98,19 +142,17 @@ void ProgressTable::addLine(const QStringList& fields)
     ++m_lines;
     ProgressRow row;
     row.kind = ProgressRowKind::Line;
-    for (int c = 0; c < Columns; ++c)
-        row.cells << fields.value(c);
+    row.cells = std::move(fields);
     m_rows.push_back(std::move(row));
     m_keys = keys;
 
+    const QStringList& cells = m_rows.back().cells;
     auto number = [&](int column) {
-        bool ok = false;
-        const QString text = fields.value(column - 1).trimmed();
-        const double value = text.toDouble(&ok);
-        if (!ok)
+        const std::optional<double> value = quantityValue(cells[column - 1]);
+        if (!value)
             throw std::runtime_error(QStringLiteral("Type mismatch (column %1: \"%2\")")
-                                         .arg(column).arg(fields.value(column - 1)).toStdString());
-        return value;
+                                         .arg(column).arg(cells[column - 1]).toStdString());
+        return *value;
     };
     const Quantities q{number(Ordered), number(Shipped), number(ShippedSoFar), number(Remaining)};
     m_workSheet += q;

@@ -49,7 +49,8 @@ public:
     // empty), after the subtotal rows that a change of customer, style or
     // work-sheet line calls for. A quantity that is not a number throws
     // std::runtime_error after the line was appended, so the rows so far stay.
-    void addLine(const QStringList& fields);
+    // The fields become the row's cells: a caller done with its list moves it in.
+    void addLine(QStringList fields);
     // The closing "계", "소계" and "합계" rows after the last line.
     void finish();
 

@@ -62,7 +62,7 @@ void BarcodeReprint::CmdBarCode_Ok_Click()
         box->setText(QString());
         m_shell.SPBarcode->hide();
         if (m_hooks.showLabelWindow)
-            m_hooks.showLabelWindow();
+            m_hooks.showLabelWindow(*found.roll);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/MessageService.h"
 #include "records/LabelRecord.h"
+#include "records/LabelReprint.h"
 #include "startup/RecordAccess.h"
 
 #include <functional>
@@ -18,8 +19,9 @@ class ShellView;
 class BarcodeReprint {
 public:
     struct Hooks {
-        // Shows the label window FRMPRT modally for LabelRecord.
-        std::function<void()> showLabelWindow;
+        // Shows the label window FRMPRT modally for LabelRecord, which holds
+        // the texts of `roll` (whose machine and worker the journal names).
+        std::function<void(const ReprintRoll& roll)> showLabelWindow;
     };
 
     BarcodeReprint(ShellView& shell, RecordAccess& db, LabelRecord& label, MessageService& messages, Hooks hooks);

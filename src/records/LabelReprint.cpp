@@ -24,9 +24,11 @@ QString typedRollNumber(const QString& text)
 Statement reprintLookupStatement(const QString& rollNumber)
 {
     Statement s;
+    // The roll's machine code and worker follow the ten columns the question
+    // and the label use: the reprint's journal line names them.
     s << "select  f.sname, c.STYLE_NO, d.WS_NAME, e.GUBUN_NAME, a.LOT_NO, a.JOB_DATE, g.MACH_NAME, a.WEIGHT, "
          "b.CHIM_SU, A.PASS_COM "
-      << kLf << " from mk_daymake a " << kLf << "  left outer join mk_day_order b" << kLf
+      << ", a.MACH_CODE, a.INS_SCODE " << kLf << " from mk_daymake a " << kLf << "  left outer join mk_day_order b" << kLf
       << "  on a.JOB_DATE = b.ORDER_DATE and a.MACH_CODE = b.MACH_CODE "
       << "       and a.ORD_SERL = b.ORD_SERL and a.DAY_GUBUN = b.DAY_GUBUN" << kLf
       << "  left outer join mk_jstyle c on b.COM_CODE = c.COM_CODE and b.PO_NO = c.PO_NO" << kLf
@@ -47,9 +49,9 @@ ReprintLookup lookupReprintRoll(RecordAccess& db, const QString& rollNumber)
         return result;
     result.ok = true;
     if (!db.IsEof()) {
-        result.roll = ReprintRoll{db.FieldText(0), db.FieldText(1), db.FieldText(2), db.FieldText(3),
-                                  db.FieldText(4), db.FieldText(5), db.FieldText(6), db.FieldText(7),
-                                  db.FieldText(8), db.FieldText(9)};
+        result.roll = ReprintRoll{db.FieldText(0), db.FieldText(1), db.FieldText(2),  db.FieldText(3),
+                                  db.FieldText(4), db.FieldText(5), db.FieldText(6),  db.FieldText(7),
+                                  db.FieldText(8), db.FieldText(9), db.FieldText(10), db.FieldText(11)};
     }
     db.CloseRecordset();
     return result;

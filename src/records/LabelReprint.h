@@ -21,7 +21,7 @@ namespace knit {
 QString typedRollNumber(const QString& text);
 
 // The roll, its day order, style, work sheet, combo, customer and machine,
-// by roll number.
+// by roll number; the roll's machine code and worker last.
 Statement reprintLookupStatement(const QString& rollNumber);
 
 // What the lookup gives for one roll, as the database holds it.
@@ -36,6 +36,8 @@ struct ReprintRoll {
     QString weight;
     QString needleCount;  // CHIM_SU of the day order
     QString passCompany;
+    QString machineCode;  // MK_DAYMAKE.MACH_CODE
+    QString workerCode;   // MK_DAYMAKE.INS_SCODE
 };
 
 struct ReprintLookup {

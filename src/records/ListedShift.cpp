@@ -31,11 +31,8 @@ ListedShift currentListedShift(const QString& lblDate, const QString& lblDn)
 ListedShift previousListedShift(const QString& lblDate, const QString& lblDn)
 {
     const QString date = lblDate.trimmed();
-    switch (dayGubunForLabel(lblDn).unicode()) {
-    case 'D': return {dayBefore(date), QStringLiteral("V")};
-    case 'N': return {date, QStringLiteral("D")};
-    default: return {date, QStringLiteral("N")};
-    }
+    const QChar code = dayGubunForLabel(lblDn);
+    return {previousShiftOnDayBefore(code) ? dayBefore(date) : date, QString(previousShiftCode(code))};
 }
 
 } // namespace knit

@@ -8,8 +8,8 @@
 // correction bar SPUP was showing), so a correction and a new roll never
 // write into each other's row.
 
-#include "production/LotList.h"
 #include "terminal/FormState.h"
+#include "terminal/LotKeys.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "ScaleLink.h"
 
 #include "platform/SerialPort.h"
-#include "production/RollWeight.h"
+#include "terminal/ScaleReading.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #include "ShiftListRow.h"
 
 #include "platform/OperatorLanguage.h"
+#include "terminal/RollNumberOrder.h"
 
 #include <QCoreApplication>
 
@@ -70,7 +71,7 @@ double ShiftListRow::weightKg() const
 std::vector<ShiftListRow> sortedByRollNumber(std::vector<ShiftListRow> rows)
 {
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const ShiftListRow& a, const ShiftListRow& b) { return a.rollNum < b.rollNum; });
+                     [](const ShiftListRow& a, const ShiftListRow& b) { return rollNumberBefore(a.rollNum, b.rollNum); });
     return rows;
 }
 

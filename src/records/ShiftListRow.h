@@ -83,8 +83,8 @@ struct ShiftListRow {
     bool operator==(const ShiftListRow&) const = default;
 };
 
-// The rows in roll-number order, as a person reads a list; rolls of one
-// number keep their order.
+// The rows in roll-number order, as a person reads a list ("...99" before
+// "...100", rollNumberBefore); rolls of one number keep their order.
 std::vector<ShiftListRow> sortedByRollNumber(std::vector<ShiftListRow> rows);
 
 // The header captions of SS1, column 1 at index 0. Their runs of blanks make

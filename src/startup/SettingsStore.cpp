@@ -60,6 +60,11 @@ QString fnSystemDir()
     return systemDirectory();
 }
 
+QString settingsFileName()
+{
+    return SettingsFileName;
+}
+
 QString settingsFilePath()
 {
     return QDir::toNativeSeparators(QDir(fnSystemDir()).filePath(SettingsFileName));
@@ -119,7 +124,12 @@ QString configItemOf(const QString& decodedRecord, int item)
 
 QString fnConfigItem(int item)
 {
-    const QString path = settingsFilePath();
+    return configItemFromFile(settingsFilePath(), static_cast<ConfigItem>(item));
+}
+
+QString configItemFromFile(const QString& path, ConfigItem configItem)
+{
+    const int item = static_cast<int>(configItem);
     QFile file(path);
     const auto unreadable = [&] {
         return SettingsError(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, file.errorString()));

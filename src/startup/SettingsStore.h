@@ -46,6 +46,8 @@ private:
 // cut: a long folder name is valid and cutting it would name another folder.
 QString fnSystemDir();
 
+// The settings data file's name, "ZELCONF_VIET.DAT".
+QString settingsFileName();
 // The full path of the settings data file in the system directory.
 QString settingsFilePath();
 
@@ -75,6 +77,8 @@ QString configItemOf(const QString& decodedRecord, int item);
 // SettingsError.
 QString fnConfigItem(int item);
 inline QString fnConfigItem(ConfigItem item) { return fnConfigItem(static_cast<int>(item)); }
+// The same from another settings file (a second program's own login).
+QString configItemFromFile(const QString& path, ConfigItem item);
 
 // The exit panel's code: item 5, or "3817" when item 5 is empty (files
 // written before the item existed). Throws like fnConfigItem.

@@ -17,6 +17,36 @@ Shift shiftAt(const QDateTime& serverTime)
     return {shiftlabel::Evening, QLatin1Char('V'), date};
 }
 
+QDateTime shiftStart(const Shift& shift)
+{
+    switch (shift.code.unicode()) {
+    case 'D': return QDateTime(shift.workingDate, QTime(6, 0));
+    case 'N': return QDateTime(shift.workingDate, QTime(14, 0));
+    default: return QDateTime(shift.workingDate, QTime(22, 0));
+    }
+}
+
+QChar previousShiftCode(QChar code)
+{
+    switch (code.unicode()) {
+    case 'D': return QLatin1Char('V');
+    case 'N': return QLatin1Char('D');
+    default: return QLatin1Char('N');
+    }
+}
+
+bool previousShiftOnDayBefore(QChar code)
+{
+    return code == QLatin1Char('D');
+}
+
+Shift previousShift(const Shift& shift)
+{
+    const QChar code = previousShiftCode(shift.code);
+    const QDate date = previousShiftOnDayBefore(shift.code) ? shift.workingDate.addDays(-1) : shift.workingDate;
+    return {labelForDayGubun(QString(code)), code, date};
+}
+
 QChar dayGubunForLabel(const QString& label)
 {
     if (label == shiftlabel::Day)

@@ -38,6 +38,21 @@ struct Shift {
 // 05:59 the working date is the previous calendar day.
 Shift shiftAt(const QDateTime& serverTime);
 
+// When a shift begins on the server's clock: Day 06:00, Night 14:00, Evening
+// 22:00 of its working date. Each shift lasts ShiftHours.
+QDateTime shiftStart(const Shift& shift);
+inline constexpr int ShiftHours = 8;
+
+// The code of the shift that runs before the one with this code: Evening
+// before Day, Day before Night, Night before Evening (any other code counts
+// as Evening, as on the screen).
+QChar previousShiftCode(QChar code);
+// Whether the shift before this one began on the previous working date: only
+// the Day shift follows the Evening of the day before.
+bool previousShiftOnDayBefore(QChar code);
+// The shift that ran before this one (label, code and working date).
+Shift previousShift(const Shift& shift);
+
 // "(Day)" -> 'D', "(Night)" -> 'N', any other caption -> 'V'.
 QChar dayGubunForLabel(const QString& label);
 // "N" -> "(Night)", "V" -> "(Evening)", any other code -> "(Day)".

@@ -157,6 +157,8 @@ void tourFloor(DemoFloor& floor, const TourStops& stops)
     devices.labelPrinter = std::make_unique<RecordingLabelPrinter>();
     devices.labelWait = std::make_unique<SkippedWait>();
     attachRollEntryDevices(frm, std::move(devices));
+    // The weight check on, as the demo mill's knitfloor.ini switches it on.
+    frm.weightCheck().setTolerance(WeightTolerance::suggested());
     frm.Form_Activate();
     ticks.tick();
     touchMachine(frm, db, landmarks.fiveOrderMachine);

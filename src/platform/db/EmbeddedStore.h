@@ -17,8 +17,9 @@ struct EmbeddedOptions {
 // writes, bounded busy wait) and registers the database's own functions and
 // procedures on it. GETDATE() reads the given clock. A missing or unreadable
 // file throws DbError: opening never creates a store. A store of an earlier
-// schema version is brought up to date in one transaction (what it lacks is
-// created and filled from its rows); one of a later version throws DbError.
+// schema version, or one that lacks a table, column, index or trigger of the
+// schema, is brought up to date in one transaction (EmbeddedStoreUpgrade.h);
+// one that cannot be, or of a later version, throws DbError saying why.
 std::shared_ptr<DbConnection> openEmbeddedStore(const QString& path, std::shared_ptr<const Clock> clock,
                                                 EmbeddedOptions options = {});
 

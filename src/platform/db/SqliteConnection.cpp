@@ -8,23 +8,65 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace knit::db {
 
 namespace {
 
-QString columnText(sqlite3_stmt* statement, int column)
+// The last value read from one column and its display text: a listing
+// repeats its customers, styles, work sheets and small numbers row after row,
+// and a value equal to the one above shares its text instead of making it
+// again.
+struct LastValue {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    std::string bytes;
+    QString text;
+};
+
+// The display text of a column of the current row. The value is read through
+// one sqlite3_column_value call: each column call takes the connection's
+// mutex, and the connection is only ever used by the thread that steps it.
+QString columnText(sqlite3_stmt* statement, int column, LastValue& last)
 {
-    switch (sqlite3_column_type(statement, column)) {
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    const int type = sqlite3_value_type(value);
+    switch (type) {
     case SQLITE_NULL:
         return {};
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return realDisplayText(sqlite3_column_double(statement, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    case SQLITE_INTEGER: {
+        const qint64 integer = sqlite3_value_int64(value);
+        if (last.type != type || last.integer != integer) {
+            last.type = type;
+            last.integer = integer;
+            last.text = QString::number(integer);
+        }
+        return last.text;
+    }
+    case SQLITE_FLOAT: {
+        const double real = sqlite3_value_double(value);
+        // Compared bit for bit: 0.0 and -0.0 have one text, NaN none.
+        if (last.type != type || std::memcmp(&last.real, &real, sizeof real) != 0) {
+            last.type = type;
+            last.real = real;
+            last.text = realDisplayText(real);
+        }
+        return last.text;
+    }
+    default: {
+        const std::string_view bytes(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                     size_t(sqlite3_value_bytes(value)));
+        if (last.type != SQLITE_TEXT || bytes != last.bytes) {
+            last.type = SQLITE_TEXT;
+            last.bytes.assign(bytes);
+            last.text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        }
+        return last.text;
+    }
     }
 }
 
@@ -233,6 +275,7 @@ bool SqliteConnection::step(sqlite3_stmt* statement, ResultSet* out, QString* er
 {
     ResultSet result;
     int columns = -1;
+    std::vector<LastValue> lastValues;
     // The columns are read after the first step: a cached statement is
     // prepared again inside sqlite3_step when the schema has changed, and only
     // then has its current columns (SELECT * after ALTER TABLE).
@@ -246,12 +289,14 @@ bool SqliteConnection::step(sqlite3_stmt* statement, ResultSet* out, QString* er
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         if (!out)
             continue;
-        if (columns < 0)
+        if (columns < 0) {
             takeColumns();
+            lastValues.resize(size_t(columns));
+        }
         QStringList row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
-            row.append(columnText(statement, c));
+            row.append(columnText(statement, c, lastValues[size_t(c)]));
         result.rows.push_back(std::move(row));
     }
     const bool ok = rc == SQLITE_DONE;

@@ -45,6 +45,21 @@ void getDate(sqlite3_context* context, int, sqlite3_value**)
     resultText(context, clock->now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
+// LEN(x) as SQL Server counts: the characters of the text without its
+// trailing blanks; NULL for NULL.
+void len(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = valueText(argv[0]);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    sqlite3_result_int64(context, end);
+}
+
 // CONVERT(VARCHAR(n), x[, style]) as SQL Server answers it for the values the
 // store holds: whole numbers in full (as an int converts), reals in plain
 // digits as a decimal converts (the store keeps decimal columns and the
@@ -152,6 +167,9 @@ StoreFunctions::StoreFunctions(sqlite3* db, std::shared_ptr<const Clock> clock) 
     check(db, sqlite3_create_function_v2(db, "GETDATE", 0, SQLITE_UTF8, const_cast<Clock*>(m_clock.get()), getDate,
                                          nullptr, nullptr, nullptr),
           QStringLiteral("GETDATE"));
+    check(db, sqlite3_create_function_v2(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, len, nullptr,
+                                         nullptr, nullptr),
+          QStringLiteral("LEN"));
     const QByteArray convert = TsqlDialect::convertFunctionName().toUtf8();
     for (int argc : {2, 3})
         check(db, sqlite3_create_function_v2(db, convert.constData(), argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,

@@ -14,6 +14,8 @@ namespace knit::db {
 // The functions that the embedded store gives its statements, registered on
 // one connection:
 //  - GETDATE(): now, read from the injected clock, as 'YYYY-MM-DD HH:MM:SS';
+//  - LEN(x): the length of a text without its trailing blanks, as SQL Server
+//    counts it (roll numbers are ordered by it: "...100" after "...99");
 //  - KNIT_CONVERT_VARCHAR(n, x[, style]): what SQL Server's
 //    CONVERT(VARCHAR(n), x[, style]) gives (see TsqlDialect), including its
 //    answers to a number that does not fit: "*" for a whole number, the

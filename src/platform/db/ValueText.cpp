@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace knit::db {
 
@@ -30,25 +29,6 @@ QString realDisplayText(double value)
     if (magnitude >= 1e-6 && magnitude < 1e15)
         return charsText(value, std::chars_format::fixed);
     return charsText(value, std::chars_format::scientific);
-}
-
-QString floatVarcharText(double value)
-{
-    if (value == 0.0 || std::isnan(value))
-        return QStringLiteral("0");
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    QString text = QString::fromLatin1(buffer);
-    // SQL Server writes the exponent with at least three digits: e+006.
-    const qsizetype e = text.indexOf(QLatin1Char('e'));
-    if (e >= 0) {
-        const QString sign = text.mid(e + 1, 1);
-        QString digits = text.mid(e + 2);
-        while (digits.size() < 3)
-            digits.prepend(QLatin1Char('0'));
-        text = text.left(e + 1) + sign + digits;
-    }
-    return text;
 }
 
 QString dateTimeStyle120(const QString& text)

@@ -13,11 +13,6 @@ namespace knit::db {
 // magnitudes a mill deals in (12.4, 120, -35.5, 0.25).
 QString realDisplayText(double value);
 
-// A float converted to varchar the way SQL Server does it without a style:
-// at most six significant digits, trailing zeros dropped, and the exponent
-// form ("1.23457e+006") only for very large or very small values.
-QString floatVarcharText(double value);
-
 // A date-time text in one of the forms the store holds or a caller may
 // write ("YYYY-MM-DD HH:MM:SS[.fff]", "YYYY-MM-DDTHH:MM:SS", "YYYY/MM/DD ...",
 // or a date alone) in SQL Server's style 120, "yyyy-mm-dd hh:mi:ss".
