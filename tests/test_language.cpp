@@ -26,6 +26,7 @@
 #include "records/LabelReprint.h"
 #include "records/LabelWindow.h"
 #include "records/RollCorrection.h"
+#include "records/ShiftListRow.h"
 #include "records/WorkerList.h"
 #include "platform/ErrorTrap.h"
 #include "startup/StartSequence.h"
@@ -666,6 +667,155 @@ TEST_P(FloorTerminalIn, EveryTextDrawnWholeAndClearOfTheLineAbove)
 }
 
 // ---------------------------------------------------------------------------
+// Names that fit: wherever the terminal shows a worker, a Vietnamese full name
+// is readable, and where room runs out the given name (its last word, by which
+// the worker is called) is still drawn whole, with the code under it where
+// the control shows one.
+
+// What a control drew in area: its runs of text in reading order, a line per
+// baseline.
+QString drawnIn(const std::vector<inktest::PaintedText>& painted, const QWidget* widget, const QRect& area)
+{
+    std::vector<const inktest::PaintedText*> runs;
+    for (const inktest::PaintedText& t : painted)
+        if (t.widget == widget && area.contains(t.outline.boundingRect().center().toPoint()))
+            runs.push_back(&t);
+    std::sort(runs.begin(), runs.end(), [](const inktest::PaintedText* a, const inktest::PaintedText* b) {
+        return std::abs(a->baseline - b->baseline) >= 1 ? a->baseline < b->baseline
+                                                         : a->outline.boundingRect().left() < b->outline.boundingRect().left();
+    });
+    QString drawn;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0)
+            drawn += std::abs(runs[i]->baseline - runs[i - 1]->baseline) >= 1 ? QStringLiteral("\n") : QString();
+        drawn += runs[i]->text;
+    }
+    return drawn;
+}
+
+// What is wrong with how a worker's value ("name" or "name CR LF (code)") was
+// drawn: "" when it reads as the name or a shortening of it that keeps the
+// given name whole, the other lines as they are.
+std::string nameFault(const QString& value, const QString& drawn)
+{
+    QStringList lines = value.split(QRegularExpression(QStringLiteral("\r?\n")));
+    const QStringList words = lines.takeFirst().simplified().split(QLatin1Char(' '));
+    const QString given = words.last();
+    QString rest = drawn;
+    for (const QString& line : lines) {
+        if (!rest.contains(line.trimmed()))
+            return "its line " + quoted(line) + " is missing";
+        rest.remove(line.trimmed());
+    }
+    bool givenWhole = false;
+    for (const QString& word : rest.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString bare = word.startsWith(QChar(0x2026)) ? word.mid(1) : word;
+        const bool initial = bare.size() == 2 && bare.endsWith(QLatin1Char('.'))
+            && std::any_of(words.begin(), words.end(), [&](const QString& w) { return w.startsWith(bare.front()); });
+        if (!words.contains(bare) && !initial)
+            return "reads " + quoted(word) + ", no word of the name";
+        givenWhole = givenWhole || bare == given;
+    }
+    return givenWhole ? std::string() : "its given name " + quoted(given) + " is not drawn whole";
+}
+
+// The places a worker shows in the window as it is now: (where, value, what
+// was drawn), Vietnamese names of more than one word only.
+struct ShownName {
+    std::string where;
+    QString value, drawn;
+};
+
+std::vector<ShownName> vietnameseNamesShown(QWidget& window)
+{
+    const std::vector<inktest::PaintedText> painted = inktest::paintedTexts(window);
+    const auto isVietnameseName = [](const QString& value) {
+        const QString name = value.section(QRegularExpression(QStringLiteral("\r?\n")), 0, 0).simplified();
+        return knit::ui::needsOperatorFace(name) && name.contains(QLatin1Char(' '));
+    };
+    std::vector<ShownName> out;
+    for (knit::ui::TouchLabel* label : window.findChildren<knit::ui::TouchLabel*>()) {
+        const bool names = label->objectName() == QLatin1String("LBLWORKER")
+            || label->objectName().startsWith(QLatin1String("LBLORD_WORKER("));
+        if (names && label->isVisible() && isVietnameseName(label->caption()))
+            out.push_back({nameOf(label), label->caption(),
+                           drawnIn(painted, label, QRect(label->mapTo(&window, QPoint()), label->size()))});
+    }
+    // The shift list's worker column, and the worker list's every shown column.
+    for (knit::ui::SpreadGrid* grid : window.findChildren<knit::ui::SpreadGrid*>()) {
+        if (!grid->isVisible() || (grid->objectName() != QLatin1String("SS1") && grid->objectName() != QLatin1String("SS2")))
+            continue;
+        QWidget* viewport = grid->viewport();
+        for (int row = 1; row <= grid->rowCount(); ++row)
+            for (int col = 1; col <= grid->columnCount(); ++col) {
+                const bool names = grid->objectName() == QLatin1String("SS1") ? col == knit::shiftcol::WorkerName
+                                                                               : !grid->colHidden(col);
+                const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+                if (!names || !viewport->rect().contains(cell) || !isVietnameseName(grid->cellText(row, col)))
+                    continue;
+                out.push_back({nameOf(grid) + "(" + std::to_string(row) + "," + std::to_string(col) + ")",
+                               grid->cellText(row, col),
+                               drawnIn(painted, viewport, cell.translated(viewport->mapTo(&window, QPoint())))});
+            }
+    }
+    return out;
+}
+
+TEST_P(FloorTerminalIn, AVietnameseNameKeepsItsGivenNameWherever)
+{
+    const OperatorLanguage vi(QStringLiteral("vi"), {OperatorLanguage::BuiltInFolder});
+    knit::ui::applyTouchLook(*qApp, vi.code());
+    knit::screens::DemoFloor floor(GetParam());
+    std::set<std::string> seenIn; // the states where a Vietnamese name showed
+    std::vector<std::string> faults;
+    bool longestSeen = false;
+    knit::screens::tourFloor(floor, {[&](const QString& state) {
+                                         for (const ShownName& n : vietnameseNamesShown(floor.frm())) {
+                                             seenIn.insert(state.toStdString());
+                                             longestSeen = longestSeen || n.value.startsWith(QStringLiteral("Nguyễn Thị Thu Hường"));
+                                             if (const std::string f = nameFault(n.value, n.drawn); !f.empty())
+                                                 faults.push_back(state.toStdString() + ": " + n.where + " "
+                                                                  + quoted(n.value) + " drawn " + quoted(n.drawn) + ": " + f);
+                                         }
+                                     },
+                                     [](const knit::Message&, const QString&) {}});
+    knit::ui::applyTouchLook(*qApp, OperatorLanguage::English);
+
+    // The order board, the entry panel, the shift list and the worker list.
+    for (const char* state : {"order-board-five-orders", "entry-order-loaded", "shift-list", "worker-list-vietnamese-team"})
+        EXPECT_TRUE(seenIn.count(state)) << "no Vietnamese name shown in " << state;
+    EXPECT_TRUE(longestSeen);
+    std::string all;
+    for (const std::string& f : faults)
+        all += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << all;
+}
+
+// The measure itself, on drawn texts made up for it.
+TEST(NameDrawn, ReadsAShorteningThatKeepsTheGivenName)
+{
+    const struct {
+        const char* value;
+        const char* drawn;
+        bool right;
+    } cases[] = {
+        {"Nguyễn Thị Thu Hường", "Nguyễn Thị Thu Hường", true},
+        {"Nguyễn Thị Thu Hường", "Nguyễn Thị\nThu Hường", true},
+        {"Nguyễn Thị Thu Hường", "N. T. T. Hường", true},
+        {"Nguyễn Thị Thu Hường", "…Hường", true},
+        {"Nguyễn Thị Thu Hường\r\n(E0301)", "Nguyễn T. T. Hường\n(E0301)", true},
+        {"Nguyễn Thị Thu Hường", "Nguyễn Thị Thu…", false},       // cut at its end
+        {"Nguyễn Thị Thu Hường", "Nguyễn Thị", false},            // a second line lost
+        {"Nguyễn Thị Thu Hường", "Nguyễn Thị Thu Hườ", false},
+        {"Nguyễn Thị Thu Hường\r\n(E0301)", "Nguyễn Thị Thu Hường", false}, // the code dropped
+        {"Đỗ Thị Hường", "Đỗ Thị …", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(nameFault(QString::fromUtf8(c.value), QString::fromUtf8(c.drawn)).empty(), c.right)
+            << c.value << " drawn " << c.drawn;
+}
+
+// ---------------------------------------------------------------------------
 // The operator's line: on every box and every control the operator meets once
 // a language is set, and nothing new on the screens without one.
 
@@ -718,6 +868,8 @@ const ShownCaption kShownCaptions[] = {
     {"entry-order-loaded", "lblCapRPM_ENG", nullptr, "(VÒNG/PHÚT)"},
     {"entry-order-loaded", "LBLMAKEDATE", "2026 / 03 / 02 (Day)", "2026 / 03 / 02 (Ca\u00A0sáng)"},
     {"entry-order-loaded", "LBLSNAME", nullptr, "[CÒN THIẾU : -807.7 KG]"},
+    {"entry-order-loaded", "LBLCONN_ENG", "CONNECTED\n", "CÂN ĐÃ KẾT NỐI"},
+    {"lot-list-page-2", "lblLotTitle_ENG", "(Choose LOT NO)", "(Chọn số lô)"},
     {"correction-panel", "LBLMAKEDATE", "2026/03/02 (Day)", "2026/03/02 (Ca\u00A0sáng)"},
     {"barcode-reprint-number", "Btn_Barcode", "바코드 재출력", "바코드 재출력\nIN LẠI NHÃN"},
     {"barcode-reprint-number", "Label16", "바코드 재출력", "바코드 재출력 · IN LẠI NHÃN"},

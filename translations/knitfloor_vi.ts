@@ -9,15 +9,15 @@
     </message>
     <message>
         <source>Day</source>
-        <translation>Ca ngày</translation>
+        <translation>Ca sáng</translation>
     </message>
     <message>
         <source>Night</source>
-        <translation>Ca tối</translation>
+        <translation>Ca chiều</translation>
     </message>
     <message>
         <source>Evening</source>
-        <translation>Ca đêm</translation>
+        <translation>Ca đêm</translation>
     </message>
     <message>
         <source>Whole floor</source>

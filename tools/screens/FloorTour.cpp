@@ -13,6 +13,7 @@
 #include "records/RecordCorrection.h"
 #include "records/RollCorrection.h"
 #include "records/WorkerList.h"
+#include "records/workers/WorkerPanel.h"
 #include "startup/Statement.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingLabelPrinter.h"
@@ -237,6 +238,12 @@ void tourFloor(DemoFloor& floor, const TourStops& stops)
     touch(frm.entry().LBLWORKER);
     at("worker-list");
     expectBoxes(messages, {tooManyWorkersMessage()});
+
+    // The team named as a Vietnamese mill names its workers, from its tab.
+    for (int i = 1; i <= WorkerTeamCount; ++i)
+        if (workerTeamCode(i) == landmarks.vietnameseTeam)
+            touch(frm.workerList().teamButton(i));
+    at("worker-list-vietnamese-team");
 
     stops.box(deleteQuestion(), QStringLiteral("delete-question"));
 
