@@ -583,8 +583,10 @@ std::vector<std::pair<std::string, knit::Message>> everyBox()
                            {QDateTime(QDate(2026, 3, 2), QTime(9, i)), QStringLiteral("10.0.0.161"), QStringLiteral("B02"),
                             QStringLiteral("E0097")},
                            {}});
+    // The shift as the order's touch passes it: as shown.
     const QString confirmation = knit::orderConfirmationText(
-        QStringLiteral("2026/03/02"), knit::shiftlabel::Night, QStringLiteral("[DH-3268] 30/1 CM 싱글저지 160g - IVORY"),
+        QStringLiteral("2026/03/02"), knit::shownShiftLabel(knit::shiftlabel::Night),
+        QStringLiteral("[DH-3268] 30/1 CM 싱글저지 160g - IVORY"),
         QStringLiteral("Nguyễn Thị Thu Hường"), -12.5);
     return {
         {"already running", knit::alreadyRunningMessage()},
@@ -932,6 +934,71 @@ TEST(OperatorLine, ControlsShowItWithALanguageAndAsAlwaysWithout)
         EXPECT_TRUE(vietnamese.at({c.state, c.control}).contains(QString::fromUtf8(c.vietnamese)))
             << vietnamese.at({c.state, c.control}).toStdString();
     }
+}
+
+// English captions that stay as the first line, as their Korean screens have
+// them, with the operator's line under them: (where, control, text drawn).
+const struct {
+    const char* where;   // "": every state
+    const char* control; // the end of its name
+    const char* text;
+} kEnglishFirstLines[] = {
+    {"", "lblCapLOT_NO", "LOT NO"},                  // the entry panel, wherever it shows
+    {"lot-list-page-2", "lblLotTitle", "LOT NO "},   // "LOT NO 선택"
+    {"shift-list", "SS1/QHeaderView/qt_scrollarea_viewport", "RPM"},
+    {"shift-list", "SS1/QHeaderView/qt_scrollarea_viewport", "COUNT"},
+    {"too many lots", "qt_msgbox_label", "LOT NO"}, // the Korean lines of two boxes
+    {"lot missing", "qt_msgbox_label", "LOT NO"},
+};
+
+// The floor's words of the glossary in English, on a screen in Vietnamese: an
+// English line left where the operator's line belongs.
+TEST(OperatorLine, NoEnglishFloorWordLeftOnAScreenOrBox)
+{
+    std::set<QString> words;
+    for (const GlossaryTerm& t : readGlossary())
+        for (const QString& w : t.english.split(QLatin1Char(' ')))
+            words.insert(w);
+    // "roll no" stands for "roll" and "no"; "no" alone is no floor word.
+    words.erase(QStringLiteral("no"));
+    std::vector<std::string> faults;
+    const auto look = [&](QWidget& window, const std::string& where) {
+        for (const inktest::PaintedText& t : inktest::paintedTexts(window)) {
+            const std::string control = nameOf(t.widget);
+            const bool firstLine = std::any_of(std::begin(kEnglishFirstLines), std::end(kEnglishFirstLines), [&](const auto& e) {
+                return (!*e.where || where == e.where) && control.ends_with(e.control) && t.text == QString::fromUtf8(e.text);
+            });
+            static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
+            for (auto it = latinWord.globalMatch(t.text); it.hasNext() && !firstLine;) {
+                const QString word = it.next().captured().toLower();
+                if (words.count(word) || (word.endsWith(QLatin1Char('s')) && words.count(word.chopped(1)))) {
+                    faults.push_back(where + ": " + control + " " + quoted(t.text));
+                    break;
+                }
+            }
+        }
+    };
+    const OperatorLanguage vi(QStringLiteral("vi"), {OperatorLanguage::BuiltInFolder});
+    knit::ui::applyTouchLook(*qApp, vi.code());
+    {
+        knit::screens::DemoFloor floor(QSize(1024, 768));
+        const auto lookAtBox = [&](const knit::Message& message, const std::string& name) {
+            const std::unique_ptr<QMessageBox> box = knit::messageBoxFor(message, &floor.frm());
+            box->show();
+            QApplication::processEvents();
+            look(*box, name);
+            box->hide();
+        };
+        knit::screens::tourFloor(floor, {[&](const QString& state) { look(floor.frm(), state.toStdString()); },
+                                         [&](const knit::Message& box, const QString& name) { lookAtBox(box, name.toStdString()); }});
+        for (const auto& [name, box] : everyBox())
+            lookAtBox(box, name);
+    }
+    knit::ui::applyTouchLook(*qApp, OperatorLanguage::English);
+    std::string all;
+    for (const std::string& f : faults)
+        all += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " English words left:" << all;
 }
 
 TEST(OperatorLine, TheShiftShowsTranslatedWhileItsValueStays)
