@@ -35,12 +35,14 @@
 #include "terminal/PendingLabelOffer.h"
 #include "terminal/ShiftRule.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QProcess>
@@ -850,6 +852,36 @@ TEST(OperatorLine, EveryBoxHasALineInTheOperatorsLanguage)
             EXPECT_TRUE(knit::ui::needsOperatorFace(vietnamese[i].second.title)) << vietnamese[i].second.title.toStdString();
         }
     }
+}
+
+// A box's text and its buttons each in a face that has every letter they
+// show: a line never patched together from two fonts (Đồ in one, ng in the
+// other).
+TEST(OperatorLine, EveryBoxDrawnInFacesThatHaveItsLetters)
+{
+    const OperatorLanguage vi(QStringLiteral("vi"), {OperatorLanguage::BuiltInFolder});
+    knit::ui::applyTouchLook(*qApp, vi.code());
+    QWidget parent;
+    for (const auto& [name, message] : everyBox()) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QMessageBox> box = knit::messageBoxFor(message, &parent);
+        QList<QWidget*> texts = box->findChildren<QWidget*>(QStringLiteral("qt_msgbox_label"));
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            texts << b;
+        ASSERT_GE(texts.size(), 2);
+        for (QWidget* w : texts) {
+            const QString text = qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
+                                                                   : qobject_cast<QLabel*>(w)->text();
+            const QRawFont face = QRawFont::fromFont(w->font());
+            QString missing;
+            for (const QChar c : text)
+                if (!c.isSpace() && !hasHangul(QString(c)) && c != QLatin1Char('&') && !face.supportsCharacter(c))
+                    missing += c;
+            EXPECT_TRUE(missing.isEmpty()) << w->metaObject()->className() << " " << quoted(text) << " in "
+                                           << face.familyName().toStdString() << " lacks " << quoted(missing);
+        }
+    }
+    knit::ui::applyTouchLook(*qApp, OperatorLanguage::English);
 }
 
 // What a control shows, in the state of the tour where it is looked at.
