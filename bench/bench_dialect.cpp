@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/db/TsqlDialect.h"
+#include "platform/db/UnicodeLiterals.h"
 #include "support/StoreStatements.h"
 
 
@@ -61,6 +62,17 @@ void BM_TranslateOrderBoard(benchmark::State& state)
     state.counters["chars"] = static_cast<double>(sql.size());
 }
 
+// On the SQL Server path every batch has its text literals made Unicode
+// before it is sent, on every touch (no cache): the order board is the
+// longest batch with the most literals.
+void BM_UnicodeLiteralsOrderBoard(benchmark::State& state)
+{
+    const QString sql = store().board.sql();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(knit::db::unicodeLiterals(sql));
+    state.counters["chars"] = static_cast<double>(sql.size());
+}
+
 void BM_ServerTime(benchmark::State& state)
 {
     for (auto _ : state)
@@ -89,6 +101,7 @@ void BM_OrderBoardShiftTable(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_TranslateOrderBoard);
+BENCHMARK(BM_UnicodeLiteralsOrderBoard);
 BENCHMARK(BM_ServerTime);
 BENCHMARK(BM_OrderBoardShiftTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderBoardGroupedSubquery)->Unit(benchmark::kMillisecond);

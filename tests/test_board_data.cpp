@@ -7,6 +7,7 @@
 #include "board/BoardReader.h"
 #include "board/BoardRefresher.h"
 #include "platform/db/OdbcConnection.h"
+#include "support/BatchCheck.h"
 #include "support/BoardMill.h"
 #include "support/FixtureStore.h"
 #include "support/standin/SqlServerStandIn.h"
@@ -144,7 +145,9 @@ TEST_F(BoardData, FiguresOfTheFixtureMillOverTheSqlServerStandIn)
     ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped
     SqlServerStandIn server;
     server.start(store.path, store.clock);
+    BatchCheck batches(server); // the board's batches, held to the terminal's rules
     expectFixtureFigures(computeBoard(readBoardInput(knit::db::openOdbc(server.connectionString())), 60));
+    batches.verify();
 }
 
 // The terminal saves a roll in a process of its own, through its real save

@@ -8,6 +8,7 @@
 #include "startup/RecordAccess.h"
 #include "startup/TransactionGuard.h"
 #include "support/QtPrint.h"
+#include "support/standin/SqlServerStandIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@
 
 using knit::RecordAccess;
 using knit::TransactionGuard;
+using knit::standin::SqlServerStandIn;
 using knit::db::DbConnection;
 using knit::db::DbError;
 using knit::db::ResultSet;
@@ -40,6 +42,8 @@ bool driverInstalled(const QString& name)
     return knit::db::installedOdbcDrivers().contains(name);
 }
 
+// The SQLite3 driver is only a second driver to try the ODBC path with; a
+// missing FreeTDS, the floor PCs' driver, fails its tests with what to install.
 #define REQUIRE_ODBC_DRIVER(name)                                                                         \
     if (!driverInstalled(name))                                                                           \
     GTEST_SKIP() << "The ODBC driver \"" << QString(name).toStdString() << "\" is not registered with the " \
@@ -591,7 +595,7 @@ private:
 
 TEST(OdbcFreeTds, DriverSendsUserAndPasswordIntact)
 {
-    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped, as over the stand-in
     const QString user = QStringLiteral("작업자 1");
     const QString password = QStringLiteral("a;b=c {DRIVER=x 한글");
 
@@ -623,7 +627,7 @@ TEST(OdbcFreeTds, DriverSendsUserAndPasswordIntact)
 // A server that offers none (this one) is still logged in to.
 TEST(OdbcFreeTds, DriverAsksForEncryptionWhateverFreetdsConfSays)
 {
-    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped, as over the stand-in
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString conf = dir.filePath(QStringLiteral("freetds.conf"));
@@ -766,7 +770,7 @@ private:
 // the same way.
 TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
 {
-    REQUIRE_ODBC_DRIVER(QStringLiteral("FreeTDS"));
+    ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped, as over the stand-in
     using Work = std::function<bool(DbConnection&, QString*)>;
     struct Case {
         const char* name;

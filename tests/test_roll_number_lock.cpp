@@ -1,14 +1,16 @@
 // The roll number's lock on the SQL Server stand-in, through the FreeTDS
-// driver, with two sessions as two terminals: the lock covers one machine and
-// job date, so a save on one machine does not wait for an open save on
-// another, while two saves on one machine take turns and get distinct
-// numbers. The locking read the saves used before (WITH (UPDLOCK, HOLDLOCK)
-// on MK_DAYMAKE) made every save wait for any open one.
+// driver, with two sessions as two terminals running the save's own
+// statements: the lock covers one machine and job date, so a save on one
+// machine settles its number without waiting for an open save on another,
+// while two saves on one machine take turns and get distinct numbers, and a
+// lock request that closes a cycle of waits is told apart as a deadlock.
+// Every batch the saves send is checked (BatchCheck).
 
 #include "platform/db/OdbcConnection.h"
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
 #include "startup/RecordAccess.h"
+#include "support/BatchCheck.h"
 #include "support/FixtureStore.h"
 #include "support/QtPrint.h"
 #include "support/standin/SqlServerStandIn.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <optional>
 
 using knit::RecordAccess;
 
@@ -31,10 +34,17 @@ protected:
         QString error;
         ASSERT_TRUE(store.build({}, &error)) << error.toStdString();
         server.start(store.path, store.clock);
+        batches.emplace(server);
         knit::db::OdbcOptions options;
         options.statementTimeoutSeconds = 10; // a wait that never ends fails the test, it does not hang it
         first.SetConnection(knit::db::openOdbc(server.connectionString(), options));
         second.SetConnection(knit::db::openOdbc(server.connectionString(), options));
+    }
+
+    void TearDown() override
+    {
+        if (batches)
+            batches->verify();
     }
 
     static QString scalar(RecordAccess& db, const QString& sql)
@@ -64,6 +74,7 @@ protected:
 
     storetest::FixtureStore store;
     knit::standin::SqlServerStandIn server;
+    std::optional<BatchCheck> batches;
     RecordAccess first;  // the terminal at machine M01
     RecordAccess second; // another terminal
 };
@@ -73,9 +84,11 @@ protected:
 // While a save on M02 is open (its lock held, its roll stored, not yet
 // committed), the lock of M01 is granted at once (0; 1 would be after a
 // wait) and the save on M01 settles its number without waiting: any wait
-// of that session ends after 1 s (LOCK_TIMEOUT), which the locking read of
-// before ran into.
-TEST_F(RollNumberLockStandIn, SaveOnOneMachineDoesNotWaitForAnOpenSaveOnAnother)
+// of that session ends after 1 s (LOCK_TIMEOUT). What is shown is the
+// number's lock and read, not the insert after them: the stand-in's store
+// lets one transaction write at a time (SQLite), so the insert on M01 would
+// wait for the commit on M02 here, where SQL Server's row locks let it go.
+TEST_F(RollNumberLockStandIn, NumberOnOneMachineIsSettledWithoutWaitingForAnOpenSaveOnAnother)
 {
     second.BeginTrans();
     EXPECT_EQ(saveRoll(second, "M02"), prefix("M02") + "01");
@@ -91,29 +104,6 @@ TEST_F(RollNumberLockStandIn, SaveOnOneMachineDoesNotWaitForAnOpenSaveOnAnother)
     }
     first.RollbackTrans();
     second.CommitTrans();
-}
-
-// What the saves did before: the highest number read WITH (UPDLOCK,
-// HOLDLOCK) locks the range it scans, on a table without an index that
-// starts with machine and date the whole table, so a save on M01 waited for
-// the open save on M02 (here until its lock timeout, error 1222).
-TEST_F(RollNumberLockStandIn, LockingReadOfBeforeMadeOtherMachinesWait)
-{
-    const auto lockingRead = [](const QString& machine) {
-        return QStringLiteral(" SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE  WITH (UPDLOCK, HOLDLOCK) \r\n"
-                              " WHERE MACH_CODE = '%1' \r\n AND JOB_DATE = '%2' \r\n")
-            .arg(machine, jobDate);
-    };
-    second.BeginTrans();
-    ASSERT_TRUE(second.OpenRecordset(lockingRead("M02"))) << second.lastError().toStdString();
-    second.CloseRecordset();
-
-    ASSERT_TRUE(first.Execute(QStringLiteral("SET LOCK_TIMEOUT 200"))) << first.lastError().toStdString();
-    first.BeginTrans();
-    EXPECT_FALSE(first.OpenRecordset(lockingRead("M01")));
-    EXPECT_TRUE(first.lastError().contains("Lock request time out period exceeded")) << first.lastError().toStdString();
-    first.RollbackTrans();
-    second.RollbackTrans();
 }
 
 // Two saves on one machine: the second waits for the first one's commit

@@ -5,13 +5,19 @@
 // and the triggers' counts, a transaction the server ended by itself, the
 // time limit of a commit, the login with each encryption setting, the display
 // form of padded text and of decimals, and a deadlock victim's save tried
-// again as a whole.
+// again as a whole. Text reaches the server whole (the stand-in keeps the
+// Korean database's code page for plain literals), and a batch with a compile
+// error runs none of its statements.
 
 #include "platform/db/EmbeddedStore.h"
+#include "common/CodeLookup.h"
 #include "platform/db/OdbcConnection.h"
+#include "production/RollInsert.h"
 #include "production/UsualWeight.h"
+#include "query/ProgressQuery.h"
 #include "startup/RecordAccess.h"
 #include "startup/TransactionGuard.h"
+#include "support/BatchCheck.h"
 #include "support/EntryTerminal.h"
 #include "support/FixtureStore.h"
 #include "support/QtPrint.h"
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using knit::RecordAccess;
 using knit::TransactionGuard;
@@ -345,6 +352,91 @@ TEST_F(SqlServerPathStandIn, DisplayFormsMatchTheEmbeddedStore)
     }
 }
 
+// The mills run the terminal in Vietnam: a lot or pass company with
+// Vietnamese letters (read from the server's own nvarchar columns) is
+// written back into a roll by the roll's insert, and a typed customer name
+// is looked up by its letters. On a Korean database (code page 949) a plain
+// literal would turn ư, ơ, ạ, ễ, ầ into '?' before it reached any column;
+// the SQL Server path sends every literal as Unicode, so the roll reads back
+// as it was saved and the name is found, as on the embedded store.
+TEST_F(SqlServerPathStandIn, VietnameseTextReachesTheServerWhole)
+{
+    const QString passCompany = QStringLiteral("Dệt Nhuộm Phương Đông ơ ạ ễ ầ");
+    const QString lot = QStringLiteral("LÔ-ư01");
+    const QString customer = QStringLiteral("Công ty Dệt Ưu Việt");
+    BatchCheck batches(server); // the insert's and the name check's batches
+    QString error;
+    ASSERT_TRUE(store.connection->execute(
+        QStringLiteral("INSERT INTO TSL15 (CODE, SNAME, SELL_COM, TRANS_GUBUN) VALUES ('V01', '%1', 'Y', 'Y')").arg(customer),
+        &error))
+        << error.toStdString();
+    int rollNo = 10;
+    for (const Backend& backend : bothBackends()) {
+        SCOPED_TRACE(backend.name);
+        RecordAccess db;
+        db.SetConnection(backend.open());
+        const QString rollNumber = QStringLiteral("A01-260302%1").arg(++rollNo);
+        const knit::RollRow roll{"2026/03/02", "M01", "1", "D", rollNumber, lot, "24", "1480", "12.4", "12.31", 1,
+                                 "E001", passCompany};
+        {
+            TransactionGuard transaction(db);
+            ASSERT_TRUE(db.Execute(knit::rollInsertStatement(roll))) << db.lastError().toStdString();
+            ASSERT_TRUE(transaction.commit()) << db.lastError().toStdString();
+        }
+        ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT LOT_NO, PASS_COM FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'")
+                                         .arg(rollNumber)))
+            << db.lastError().toStdString();
+        EXPECT_EQ(db.FieldText(0), lot);
+        EXPECT_EQ(db.FieldText(1), passCompany);
+        db.CloseRecordset();
+
+        ASSERT_TRUE(db.OpenRecordset(knit::codeCheckStatement(knit::lookup::CustomerCheck, knit::CodeCheckMode::ByName,
+                                                              customer, knit::lookup::CustomerCondition)))
+            << db.lastError().toStdString();
+        EXPECT_EQ(db.RecordCount(), 1) << "the typed name found nothing";
+        EXPECT_EQ(db.FieldText(0), QStringLiteral("V01"));
+    }
+    batches.verify();
+}
+
+// SQL Server compiles a batch before it runs any of it: an error anywhere in
+// the batch (a name of no column, a misspelt statement) runs none of it, the
+// BEGIN TRANSACTION the connection sends at the head of a transaction's first
+// batch included, and the server answers with its own error number.
+TEST_F(SqlServerPathStandIn, ABatchWithACompileErrorRunsNoneOfIt)
+{
+    RecordAccess db;
+    db.SetConnection(overFreeTds());
+    const QString insert = QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+        "VALUES ('A01-26030209', '2026/03/02', 'M01', 1, 'D', 'L-11', 30)");
+    const struct {
+        const char* name;
+        QString error;
+        const char* number;
+    } cases[] = {
+        {"no such column", QStringLiteral("SELECT NO_SUCH_COLUMN FROM MK_DAYMAKE"), "Invalid column name 'NO_SUCH_COLUMN'"},
+        {"syntax", QStringLiteral("SELEC ROLL_NUM FROM MK_DAYMAKE"), "Incorrect syntax"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool inTransaction : {false, true}) {
+            {
+                std::optional<TransactionGuard> transaction;
+                if (inTransaction)
+                    transaction.emplace(db);
+                EXPECT_FALSE(db.Execute(insert + QStringLiteral("\r\n") + c.error));
+                EXPECT_TRUE(db.lastError().contains(QString::fromUtf8(c.number))) << db.lastError().toStdString();
+                if (inTransaction) { // the BEGIN TRANSACTION at the batch's head never ran
+                    EXPECT_EQ(scalar(db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+                }
+            }
+            EXPECT_EQ(scalar(db, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030209'")),
+                      QStringLiteral("0"));
+        }
+    }
+}
+
 // The terminal's save over the stand-in: the server chooses the save as a
 // deadlock victim, at the number's read or at the insert. The server has
 // rolled the save back; it is tried again as a whole (its number settled
@@ -355,10 +447,19 @@ protected:
     {
         requireFreeTds();
         server.start(store.path, store.clock);
+        batches.emplace(server);
         return knit::db::openOdbc(server.connectionString());
     }
 
+    void TearDown() override
+    {
+        EntryTerminal::TearDown();
+        if (batches)
+            batches->verify();
+    }
+
     SqlServerStandIn server;
+    std::optional<BatchCheck> batches; // of the terminal's saves
 };
 
 TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
@@ -369,7 +470,7 @@ TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
         QString number;
     };
     const Case cases[] = {
-        {"number read", "AND JOB_DATE = '", "A01-26030201"},
+        {"number read", "AND JOB_DATE = N'", "A01-26030201"},
         {"insert", "INSERT INTO MK_DAYMAKE", "A01-26030202"},
     };
     for (const Case& c : cases) {
@@ -383,6 +484,7 @@ TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
 
         entrytest::touch(frm->findChild<QWidget*>(QStringLiteral("BTNSAVE")));
 
+        EXPECT_FALSE(server.faultPending()) << "the save never sent the statement chosen as the victim";
         EXPECT_TRUE(messages.shown().empty()) << (messages.shown().empty() ? "" : messages.shown()[0].text.toStdString());
         EXPECT_EQ(rollCount(), before + 1);
         EXPECT_EQ(committedRow(QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'").arg(c.number)),

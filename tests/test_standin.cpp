@@ -35,6 +35,8 @@ const QString seed = QStringLiteral(
     "INSERT INTO T_KINDS VALUES ('한글 A', '한글 B', 'AB', 42, 12.5, 3.25, 0.5, '2026-03-02 09:15:30', "
     "  '2026-03-02 09:15:30', 1, 12.5);"
     "INSERT INTO T_KINDS VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 7);"
+    "CREATE TABLE T_LONG (NL NVARCHAR(4000), I INT);"
+    "CREATE TABLE T_NN (A INT NOT NULL);"
     "CREATE TABLE T_ROLL (ID INTEGER PRIMARY KEY, W NUMERIC);"
     "INSERT INTO T_ROLL VALUES (1, 10); INSERT INTO T_ROLL VALUES (2, 20); INSERT INTO T_ROLL VALUES (3, 30);"
     "CREATE TABLE T_LOG (ID INTEGER);"
@@ -358,7 +360,7 @@ TEST_F(StandIn, RowCountFollowsSqlServer)
     }
 }
 
-// An error of class 11 or more ends its statement; the batch goes on.
+// Errors carry SQL Server's numbers (how far each reaches: below).
 TEST_F(StandIn, ErrorsCarrySqlServerNumbers)
 {
     const struct {
@@ -411,6 +413,166 @@ TEST_F(StandIn, TriggerErrorRollsTheTransactionBack)
     o = db->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_LOG)"));
     ASSERT_EQ(o.rows.size(), 1u);
     EXPECT_EQ(o.rows[0], QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+}
+
+// ------------------------------------------------------------------ SQL Server's meaning
+
+// A plain literal is varchar in the database's code page (949 for the
+// Korean_Wansung_CI_AS the stand-in announces): SQL Server converts it before
+// it is stored or compared, and a letter the code page lacks becomes '?'.
+// N'...' keeps every letter; a varchar column keeps only what its code page
+// holds, whatever is written into it.
+TEST_F(StandIn, TextKeepsWhatTheCodePageHolds)
+{
+    const auto db = raw(); // sends the text as written: no N added
+    const QString viet = QStringLiteral("Ưu Việt 한");
+    const QString kept = QStringLiteral("?u Vi?t 한");
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_KINDS (NV, V, I) VALUES ('%1', '%1', 31)").arg(viet)).ok);
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_KINDS (NV, V, I) VALUES (N'%1', N'%1', 32)").arg(viet)).ok);
+    const RawOdbc::Outcome rows = db->run(QStringLiteral("SELECT I, NV, V FROM T_KINDS WHERE I IN (31, 32) ORDER BY I"));
+    ASSERT_EQ(rows.rows.size(), 2u) << rows.messages.toStdString();
+    EXPECT_EQ(rows.rows[0], QStringList({"31", kept, kept}));  // plain: lost on the way
+    EXPECT_EQ(rows.rows[1], QStringList({"32", viet, kept}));  // Unicode: lost only in the varchar column
+
+    const struct {
+        QString condition;
+        const char* found;
+    } comparisons[] = {
+        {QStringLiteral("NV = '%1'").arg(viet), "31"},  // the plain literal compares as '?u Vi?t 한'
+        {QStringLiteral("NV = N'%1'").arg(viet), "32"},
+        {QStringLiteral("V = N'%1'").arg(viet), ""},    // the column holds '?' where the letters were
+    };
+    for (const auto& c : comparisons) {
+        const RawOdbc::Outcome o = db->run(QStringLiteral("SELECT I FROM T_KINDS WHERE I IN (31, 32) AND ") + c.condition);
+        EXPECT_EQ(o.rows.empty() ? QString() : o.rows[0][0], QString::fromUtf8(c.found)) << c.condition.toStdString();
+    }
+    EXPECT_EQ(db->run(QStringLiteral("SELECT 'ư', N'ư'")).rows.at(0), QStringList({"?", "ư"}));
+}
+
+// SQL Server compiles a batch whole before any of it runs: an error anywhere
+// answers with its number and nothing runs, not even a BEGIN TRAN at its
+// head. SQLite's own syntax is such an error; TOP is T-SQL and runs.
+TEST_F(StandIn, ABatchIsCompiledBeforeAnyOfItRuns)
+{
+    const struct {
+        const char* name;
+        const char* statement;
+        int number;
+    } cases[] = {
+        {"syntax", "SELECT FROM T_LOG", 102},
+        {"unknown column", "SELECT NO_SUCH FROM T_LOG", 207},
+        {"unknown function", "SELECT SUBSTR('abc', 1, 1)", 195},
+        {"the database's function without its schema", "SELECT MAKE_JAN('0001', 'PO1', 1, 1, '', '')", 195},
+        {"undeclared variable", "SELECT @nobody", 137},
+        {"LIMIT", "SELECT ID FROM T_ROLL LIMIT 1", 102},
+        {"|| to join texts", "SELECT 'a' || 'b'", 102},
+        {"a double-quoted string is a name", "SELECT ID FROM T_ROLL WHERE W = \"x\"", 207},
+        {"INSERT OR REPLACE", "INSERT OR REPLACE INTO T_LOG VALUES (3)", 102},
+        {"TRUE", "SELECT ID FROM T_ROLL WHERE TRUE", 207},
+        {"IFNULL", "SELECT IFNULL(W, 0) FROM T_ROLL", 195},
+        {"unclosed literal", "SELECT 'abc", 105},
+    };
+    const auto db = raw();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawOdbc::Outcome o = db->run(QStringLiteral("BEGIN TRAN INSERT INTO T_LOG VALUES (1) %1 INSERT INTO T_LOG VALUES (2)")
+                                               .arg(QString::fromUtf8(c.statement)));
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.errors, std::vector<int>{c.number}) << o.messages.toStdString();
+        EXPECT_EQ(db->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_LOG)")).rows.at(0),
+                  QStringList({"0", "0"}));
+    }
+
+    // A table the store lacks is looked for when its statement is reached
+    // (deferred name resolution): what ran before stays, the batch ends.
+    const RawOdbc::Outcome deferred =
+        db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1) SELECT * FROM T_NOWHERE INSERT INTO T_LOG VALUES (2)"));
+    EXPECT_EQ(deferred.errors, std::vector<int>{208}) << deferred.messages.toStdString();
+    EXPECT_EQ(db->run(QStringLiteral("SELECT ID FROM T_LOG")).rows, std::vector<QStringList>{{"1"}});
+
+    EXPECT_EQ(db->run(QStringLiteral("SELECT TOP 1 ID FROM T_ROLL ORDER BY ID DESC")).rows,
+              std::vector<QStringList>{{"3"}});
+    EXPECT_EQ(db->run(QStringLiteral("SELECT TOP (2) ID FROM T_ROLL ORDER BY ID")).rows,
+              std::vector<QStringList>({{"1"}, {"2"}}));
+}
+
+// An error while a batch runs ends what SQL Server ends: most only their
+// statement (the batch goes on), a name resolved at run time the batch.
+TEST_F(StandIn, RunTimeErrorsEndWhatSqlServerEnds)
+{
+    const struct {
+        const char* name;
+        QString statement;
+        int number; // 0: no error
+        const char* logRows; // of the statements before (1) and after (2) it
+    } cases[] = {
+        {"duplicate key", "INSERT INTO T_ROLL VALUES (1, 5)", 2627, "2"},
+        {"NULL into NOT NULL", "INSERT INTO T_NN VALUES (NULL)", 515, "2"},
+        {"too long for varchar(20)", "INSERT INTO T_KINDS (V, I) VALUES ('0123456789012345678901', 1)", 2628, "2"},
+        {"too long in the code page's bytes", QStringLiteral("INSERT INTO T_KINDS (V, I) VALUES (N'%1', 1)").arg(QString(11, QChar(0xD55C))), 2628, "2"},
+        {"too long for char(6) by update", "UPDATE T_KINDS SET C = 'ABCDEFG' WHERE I = 42", 2628, "2"},
+        {"blanks beyond the length are dropped", "INSERT INTO T_KINDS (V, I) VALUES ('01234567890123456789   ', 1)", 0, "2"},
+        {"table resolved at run time", "SELECT * FROM T_NOWHERE", 208, "1"},
+    };
+    const auto db = raw();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawOdbc::Outcome o =
+            db->run(QStringLiteral("INSERT INTO T_LOG VALUES (1) %1 INSERT INTO T_LOG VALUES (2)").arg(c.statement));
+        EXPECT_EQ(o.errors, c.number ? std::vector<int>{c.number} : std::vector<int>{}) << o.messages.toStdString();
+        EXPECT_EQ(db->run(QStringLiteral("SELECT COUNT(*) FROM T_LOG")).rows.at(0).at(0), QString::fromUtf8(c.logRows));
+        db->run(QStringLiteral("DELETE FROM T_LOG"));
+    }
+}
+
+// char(n) keeps its blanks in expressions (stored, converted or cast) and
+// still compares equal to the same text without them, as on SQL Server.
+TEST_F(StandIn, CharKeepsItsPadding)
+{
+    const auto db = raw();
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_KINDS (C, I) VALUES ('AB', 41)")).ok);
+    const RawOdbc::Outcome o = db->run(QStringLiteral(
+        "SELECT C + '|', CAST('x' AS CHAR(3)) + '|', CONVERT(CHAR(3), 'y') + '|' FROM T_KINDS WHERE C = 'AB' AND I = 41"));
+    ASSERT_EQ(o.rows.size(), 1u) << o.messages.toStdString();
+    EXPECT_EQ(o.rows[0], QStringList({"AB    |", "x  |", "y  |"}));
+}
+
+// LIKE with SQL Server's patterns: '[' opens a set of letters, so the
+// terminal writes a typed '[' as '[[]'.
+TEST_F(StandIn, LikeFollowsSqlServersPatterns)
+{
+    const auto db = raw();
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO T_KINDS (NV, I) VALUES (N'A[1] 한', 51), (N'b2 한', 52)")).ok);
+    const struct {
+        const char* pattern;
+        const char* count;
+    } cases[] = {
+        {"N'A[[]1]%'", "1"}, {"N'[ab]%한'", "2"}, {"N'A[%'", "0"}, {"N'[^A]%'", "1"}, {"N'B_ 한'", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db->run(QStringLiteral("SELECT COUNT(*) FROM T_KINDS WHERE I > 50 AND NV LIKE %1").arg(c.pattern)).rows.at(0).at(0),
+                  QString::fromUtf8(c.count))
+            << c.pattern;
+}
+
+// SAVE TRAN and ROLLBACK TRAN name undo part of a transaction, which goes
+// on; a savepoint set before anything was written undoes all of it.
+TEST_F(StandIn, SavepointsUndoPartOfATransaction)
+{
+    const auto db = raw();
+    const RawOdbc::Outcome o = db->run(QStringLiteral(
+        "BEGIN TRAN SAVE TRAN s0 INSERT INTO T_LOG VALUES (1) SAVE TRAN s1 INSERT INTO T_LOG VALUES (2) "
+        "ROLLBACK TRAN s1 INSERT INTO T_LOG VALUES (3) SELECT @@TRANCOUNT AS N COMMIT "
+        "BEGIN TRAN SAVE TRAN s2 INSERT INTO T_LOG VALUES (4) ROLLBACK TRAN s2 INSERT INTO T_LOG VALUES (5) COMMIT"));
+    EXPECT_TRUE(o.ok) << o.messages.toStdString();
+    EXPECT_EQ(o.rows, std::vector<QStringList>{{"1"}});
+    EXPECT_EQ(db->run(QStringLiteral("SELECT ID FROM T_LOG ORDER BY ID")).rows,
+              std::vector<QStringList>({{"1"}, {"3"}, {"5"}}));
+
+    EXPECT_EQ(db->run(QStringLiteral("SAVE TRAN s")).errors, std::vector<int>{628});
+    EXPECT_EQ(db->run(QStringLiteral("BEGIN TRAN ROLLBACK TRAN nosuch")).errors, std::vector<int>{6401});
+    EXPECT_EQ(db->run(QStringLiteral("SELECT @@TRANCOUNT")).rows, std::vector<QStringList>{{"1"}}); // it went on
+    EXPECT_TRUE(db->run(QStringLiteral("ROLLBACK")).ok);
 }
 
 TEST_F(StandIn, TransactionTextNestsLikeTranCount)
@@ -475,6 +637,43 @@ QString appLock(const QString& resource, int timeoutMs)
                           "@LockOwner = 'Transaction', @LockTimeout = %2 SELECT @lock AS LOCK_RESULT")
         .arg(resource)
         .arg(timeoutMs);
+}
+
+QString releaseLock(const QString& resource, const char* owner)
+{
+    return QStringLiteral("DECLARE @r INT EXEC @r = sp_releaseapplock @Resource = '%1', @LockOwner = '%2' SELECT @r AS R")
+        .arg(resource, QString::fromLatin1(owner));
+}
+
+// An application lock of @LockOwner = 'Session' lasts across transactions
+// until sp_releaseapplock gives it up (or the session ends); one of the
+// transaction can be given up before its end too.
+TEST_F(StandIn, SessionAppLocksLastUntilReleased)
+{
+    const auto a = open(), b = open();
+    const auto take = [](const QString& resource, const char* owner, int timeoutMs) {
+        return QStringLiteral("DECLARE @r INT EXEC @r = sp_getapplock @Resource = '%1', @LockMode = 'Exclusive', "
+                              "@LockOwner = '%2', @LockTimeout = %3 SELECT @r AS R")
+            .arg(resource, QString::fromLatin1(owner))
+            .arg(timeoutMs);
+    };
+    EXPECT_EQ(scalar(*a, take(QStringLiteral("S1"), "Session", 0)), QStringLiteral("0")); // no transaction needed
+    EXPECT_EQ(scalar(*b, take(QStringLiteral("S1"), "Session", 0)), QStringLiteral("-1"));
+    QString error;
+    ASSERT_TRUE(a->begin(&error) && a->execute(QStringLiteral("INSERT INTO T_LOG VALUES (1)"), &error) && a->commit(&error))
+        << error.toStdString();
+    EXPECT_EQ(scalar(*b, take(QStringLiteral("S1"), "Session", 0)), QStringLiteral("-1")); // the commit kept it
+    EXPECT_EQ(scalar(*a, releaseLock(QStringLiteral("S1"), "Session")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*b, take(QStringLiteral("S1"), "Session", 0)), QStringLiteral("0"));
+
+    ASSERT_TRUE(a->begin(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*a, take(QStringLiteral("T1"), "Transaction", 0)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(*a, releaseLock(QStringLiteral("T1"), "Transaction")), QStringLiteral("0"));
+    ASSERT_TRUE(b->begin(&error)) << error.toStdString();
+    EXPECT_EQ(scalar(*b, take(QStringLiteral("T1"), "Transaction", 0)), QStringLiteral("0"));
+    ASSERT_TRUE(a->rollback(&error) && b->rollback(&error)) << error.toStdString();
+
+    EXPECT_EQ(raw()->run(releaseLock(QStringLiteral("S9"), "Session")).errors, std::vector<int>{1223});
 }
 
 const QString lockingRead = QStringLiteral("SELECT MAX(ID) FROM T_ROLL WITH (UPDLOCK, HOLDLOCK)");
@@ -694,9 +893,9 @@ TEST_F(StandIn, LongBatchesAndResultsSpanPackets)
     const auto db = open();
     const QString text = QString(3000, QChar(0xD55C)); // 6000 bytes of UTF-16
     QString error;
-    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_KINDS (NV, I) VALUES (N'%1', 8)").arg(text), &error))
+    ASSERT_TRUE(db->execute(QStringLiteral("INSERT INTO T_LONG (NL, I) VALUES (N'%1', 8)").arg(text), &error))
         << error.toStdString();
-    const ResultSet r = query(*db, QStringLiteral("SELECT NV, NV AS AGAIN FROM T_KINDS WHERE I = 8"));
+    const ResultSet r = query(*db, QStringLiteral("SELECT NL, NL AS AGAIN FROM T_LONG WHERE I = 8"));
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows[0], QStringList({text, text}));
 }
@@ -735,7 +934,7 @@ TEST_F(StandIn, DroppedSessionReleasesItsLocks)
     ASSERT_TRUE(a->begin(&error) && b->begin(&error)) << error.toStdString();
     ASSERT_TRUE(a->execute(QStringLiteral("INSERT INTO T_LOG VALUES (1)"), &error));
     EXPECT_EQ(scalar(*a, appLock(QStringLiteral("M1"), -1)), QStringLiteral("0"));
-    server.dropLinkAt(QStringLiteral("SELECT 'A'"), SqlServerStandIn::DropPoint::BeforeStatement);
+    server.dropLinkAt(QStringLiteral("SELECT N'A'"), SqlServerStandIn::DropPoint::BeforeStatement);
     ResultSet ignored;
     try {
         a->query(QStringLiteral("SELECT 'A'"), ignored, &error);

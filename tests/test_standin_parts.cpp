@@ -1,8 +1,12 @@
 // The stand-in's parts without a network: how a batch is cut into
-// statements, how values are scaled for decimal and money, and the lock
-// table's compatibility, queue and deadlock rules.
+// statements, how values are scaled for decimal and money, the lock table's
+// compatibility, queue, deadlock and owner rules, and how writes into
+// character columns are shaped, and the check of the terminal's batches.
 
+#include "support/QtPrint.h"
+#include "support/standin/BatchAudit.h"
 #include "support/standin/BatchSplit.h"
+#include "support/standin/CharacterColumns.h"
 #include "support/standin/ColumnTyping.h"
 #include "support/standin/StandInLocks.h"
 
@@ -100,8 +104,8 @@ TEST(StandInLockTable, CompatibilityFollowsSqlServer)
     };
     for (const auto& c : cases) {
         LockTable locks([](int) {});
-        ASSERT_EQ(locks.request(1, QStringLiteral("R"), c.held, true), LockTable::Outcome::Granted);
-        EXPECT_EQ(locks.request(2, QStringLiteral("R"), c.asked, true),
+        ASSERT_EQ(locks.request(1, QStringLiteral("R"), c.held, LockOwner::Transaction), LockTable::Outcome::Granted);
+        EXPECT_EQ(locks.request(2, QStringLiteral("R"), c.asked, LockOwner::Transaction),
                   c.granted ? LockTable::Outcome::Granted : LockTable::Outcome::Waiting);
     }
 }
@@ -110,27 +114,113 @@ TEST(StandInLockTable, WaitersAreGrantedInTurnAndCyclesRefused)
 {
     std::vector<int> granted;
     LockTable locks([&](int s) { granted.push_back(s); });
-    ASSERT_EQ(locks.request(1, QStringLiteral("A"), LockMode::Exclusive, true), LockTable::Outcome::Granted);
-    ASSERT_EQ(locks.request(2, QStringLiteral("B"), LockMode::Exclusive, true), LockTable::Outcome::Granted);
-    EXPECT_EQ(locks.request(3, QStringLiteral("A"), LockMode::Shared, true), LockTable::Outcome::Waiting);
-    EXPECT_EQ(locks.request(1, QStringLiteral("B"), LockMode::Exclusive, true), LockTable::Outcome::Waiting);
+    ASSERT_EQ(locks.request(1, QStringLiteral("A"), LockMode::Exclusive, LockOwner::Transaction), LockTable::Outcome::Granted);
+    ASSERT_EQ(locks.request(2, QStringLiteral("B"), LockMode::Exclusive, LockOwner::Transaction), LockTable::Outcome::Granted);
+    EXPECT_EQ(locks.request(3, QStringLiteral("A"), LockMode::Shared, LockOwner::Transaction), LockTable::Outcome::Waiting);
+    EXPECT_EQ(locks.request(1, QStringLiteral("B"), LockMode::Exclusive, LockOwner::Transaction), LockTable::Outcome::Waiting);
     // 2 waiting for A closes 2 -> 1 -> 2: the newest waiter is refused.
-    EXPECT_EQ(locks.request(2, QStringLiteral("A"), LockMode::Exclusive, true), LockTable::Outcome::Deadlock);
+    EXPECT_EQ(locks.request(2, QStringLiteral("A"), LockMode::Exclusive, LockOwner::Transaction), LockTable::Outcome::Deadlock);
     locks.releaseAll(2);
     EXPECT_EQ(granted, std::vector<int>{1});
     EXPECT_TRUE(locks.holds(1, QStringLiteral("B")));
     locks.releaseAll(1);
     EXPECT_EQ(granted, (std::vector<int>{1, 3}));
     // A holder converting to a stronger mode goes ahead of the queue.
-    ASSERT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Update, true), LockTable::Outcome::Granted);
-    EXPECT_EQ(locks.request(6, QStringLiteral("E"), LockMode::Update, true), LockTable::Outcome::Waiting);
-    EXPECT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Exclusive, true), LockTable::Outcome::Granted);
+    ASSERT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Update, LockOwner::Transaction), LockTable::Outcome::Granted);
+    EXPECT_EQ(locks.request(6, QStringLiteral("E"), LockMode::Update, LockOwner::Transaction), LockTable::Outcome::Waiting);
+    EXPECT_EQ(locks.request(5, QStringLiteral("E"), LockMode::Exclusive, LockOwner::Transaction), LockTable::Outcome::Granted);
     // Statement locks go at the statement's end, transaction locks stay.
-    ASSERT_EQ(locks.request(4, QStringLiteral("C"), LockMode::Update, false), LockTable::Outcome::Granted);
-    ASSERT_EQ(locks.request(4, QStringLiteral("D"), LockMode::Update, true), LockTable::Outcome::Granted);
+    ASSERT_EQ(locks.request(4, QStringLiteral("C"), LockMode::Update, LockOwner::Statement), LockTable::Outcome::Granted);
+    ASSERT_EQ(locks.request(4, QStringLiteral("D"), LockMode::Update, LockOwner::Transaction), LockTable::Outcome::Granted);
     locks.releaseStatementLocks(4);
     EXPECT_FALSE(locks.holds(4, QStringLiteral("C")));
     EXPECT_TRUE(locks.holds(4, QStringLiteral("D")));
+    // A session's lock outlives the transaction's end; a release frees any one.
+    ASSERT_EQ(locks.request(4, QStringLiteral("S"), LockMode::Exclusive, LockOwner::Session), LockTable::Outcome::Granted);
+    locks.releaseTransactionLocks(4);
+    EXPECT_FALSE(locks.holds(4, QStringLiteral("D")));
+    EXPECT_TRUE(locks.holds(4, QStringLiteral("S")));
+    EXPECT_EQ(locks.request(7, QStringLiteral("S"), LockMode::Shared, LockOwner::Transaction), LockTable::Outcome::Waiting);
+    EXPECT_TRUE(locks.release(4, QStringLiteral("S")));
+    EXPECT_FALSE(locks.release(4, QStringLiteral("S")));
+    EXPECT_TRUE(locks.holds(7, QStringLiteral("S")));
+}
+
+// The values an INSERT or UPDATE writes into character columns go through
+// the store's check of their type; other text stays as it was.
+TEST(StandInCharacterColumns, WritesIntoCharacterColumnsAreShaped)
+{
+    const ColumnsOf columns = [](const QString& table) -> std::vector<TableColumn> {
+        if (table != QLatin1String("T"))
+            return {};
+        return {{QStringLiteral("A"), TableColumn::Kind::VarChar, 5},
+                {QStringLiteral("B"), TableColumn::Kind::Other, 0},
+                {QStringLiteral("C"), TableColumn::Kind::NChar, 2}};
+    };
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"INSERT INTO T VALUES ('x', 1, N'y')",
+         "INSERT INTO T VALUES (KNIT_STORE_TEXT('x', 'V', 5, 'T.A'), 1, KNIT_STORE_TEXT(N'y', 'NC', 2, 'T.C'))"},
+        {"INSERT INTO DBO.T (C, B) VALUES (X + 'a', 2), (NULL, 3)",
+         "INSERT INTO DBO.T (C, B) VALUES (KNIT_STORE_TEXT(X + 'a', 'NC', 2, 'T.C'), 2), (KNIT_STORE_TEXT(NULL, 'NC', 2, 'T.C'), 3)"},
+        {"INSERT INTO T (A) SELECT NAME AS N FROM U",
+         "INSERT INTO T (A) SELECT KNIT_STORE_TEXT(NAME, 'V', 5, 'T.A') AS N FROM U"},
+        {"UPDATE T SET A = LTRIM(A), B = 2 WHERE A = 'x'",
+         "UPDATE T SET A = KNIT_STORE_TEXT(LTRIM(A), 'V', 5, 'T.A'), B = 2 WHERE A = 'x'"},
+        {"UPDATE U SET A = 'x'", "UPDATE U SET A = 'x'"},
+        {"SELECT A FROM T", "SELECT A FROM T"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shapeWrites(QString::fromUtf8(c.in), columns), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(paddedComparisons(QStringLiteral("SELECT C + '|' FROM T WHERE C = 'y' AND 'z' <> T.C"), columns),
+              QStringLiteral("SELECT C + '|' FROM T WHERE C COLLATE RTRIM = 'y' AND 'z' <> T.C COLLATE RTRIM"));
+}
+
+// What the check of every batch finds: each fault named, a sound batch
+// passed, and the statement's builder found from the text SQL Server got.
+TEST(StandInBatchAudit, NamesWhatIsWrongAndWhoBuiltIt)
+{
+    const struct {
+        const char* batch;
+        const char* problem; // "" for a sound batch
+    } cases[] = {
+        {"SET NOCOUNT ON SELECT A.ROLL_NUM, CASE WHEN A.LOT_NO = N'' THEN N'-' ELSE A.LOT_NO END LOT "
+         "FROM MK_DAYMAKE A WHERE A.MACH_CODE = N'M01' ORDER BY LOT",
+         ""},
+        {"EXEC CHK_LOT_NO_PASS_COM_MULTI N'0001', N'PO1', 1, 1, N'20260302', N'', N''", ""},
+        {"SELECT TOP 1 ROLL_NUM FROM MK_DAYMAKE ORDER BY ROLL_NUM DESC", ""},
+        {"SELECT ROLL_NUM FROM MK_DAYMAKE LIMIT 1", "SQLite's own syntax at 'LIMIT'"},
+        {"SELECT ROLL_NUM FROM MK_DAYMAKE WHERE MACH_CODE = 'M01'", "the literal 'M01' is not Unicode"},
+        {"SELECT NOPE FROM MK_DAYMAKE", "column NOPE is in none of its tables"},
+        {"SELECT X.ROLL_NUM FROM MK_DAYMAKE A", "X names no table or alias"},
+        {"SELECT * FROM NOWHERE", "table NOWHERE is not in db/schema.sql"},
+        {"SELECT IFNULL(LOT_NO, N'') FROM MK_DAYMAKE", "IFNULL() is no function of SQL Server's"},
+        {"SELECT DBO.NO_FUNC(1)", "DBO.NO_FUNC() is not one of the database's functions"},
+        {"EXEC NO_PROC N'a'", "procedure NO_PROC is not one of the database's"},
+    };
+    for (const auto& c : cases) {
+        const QStringList problems = auditBatch(QString::fromUtf8(c.batch));
+        if (*c.problem == 0)
+            EXPECT_EQ(problems, QStringList()) << c.batch;
+        else
+            EXPECT_TRUE(problems.join(QStringLiteral("; ")).contains(QString::fromUtf8(c.problem)))
+                << c.batch << ": " << problems.join(QStringLiteral("; ")).toStdString();
+    }
+
+    StatementBuilders builders;
+    const auto lotsOfMachine = [] {
+        knit::Statement s(QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE MACH_CODE = '"));
+        s.text(QStringLiteral("M01")) << "'";
+        return s;
+    };
+    const QString taken = lotsOfMachine().sql();
+    EXPECT_EQ(taken, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE MACH_CODE = 'M01'"));
+    const QStringList found = builders.buildersOf(
+        QStringLiteral("BEGIN TRANSACTION\r\nSELECT LOT_NO FROM MK_DAYMAKE WHERE MACH_CODE = N'M01'\r\nSELECT @@ROWCOUNT"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found[0].contains(QLatin1String("NamesWhatIsWrongAndWhoBuiltIt"))) << found[0].toStdString();
 }
 
 } // namespace

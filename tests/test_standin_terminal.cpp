@@ -8,7 +8,8 @@
 // what the store holds afterwards and what the operator sees. Then the link
 // dropped during a save: the roll is either stored (journalled, labelled) or
 // reported not saved, and the terminal ends as it does on a lost embedded
-// store.
+// store. Every batch the terminal sends is checked (BatchCheck).
+#include "support/BatchCheck.h"
 #include "support/EntryTerminal.h"
 #include "support/JournalLines.h"
 #include "support/NamedControls.h"
@@ -122,6 +123,9 @@ protected:
     {
         EntryTerminal::TearDown();
         host.reset();
+        if (batches)
+            batches->verify();
+        batches.reset();
         server.stop();
     }
 
@@ -130,6 +134,7 @@ protected:
     std::unique_ptr<knit::FrmFac> makeWindow() override
     {
         server.start(storePath, clock);
+        batches.emplace(server);
         systemDir = std::make_unique<SystemDirScope>(dir.path());
         knit::SettingsRecord settings;
         settings.server = server.server();
@@ -234,6 +239,7 @@ protected:
     std::vector<QJsonObject> journal() const { return journaltest::journalLines(journalFolder); }
 
     SqlServerStandIn server;
+    std::optional<BatchCheck> batches; // of the terminal over the stand-in
     std::unique_ptr<SystemDirScope> systemDir;
     std::unique_ptr<knit::SingleInstance> instance;
     std::unique_ptr<knit::ConnectionHost> host;

@@ -1,5 +1,7 @@
+#include "platform/db/LikePattern.h"
 #include "platform/db/StoreFunctions.h"
 #include "platform/db/TsqlDialect.h"
+#include "platform/db/UnicodeLiterals.h"
 #include "platform/db/ValueText.h"
 #include "support/FixtureStore.h"
 #include "support/QtPrint.h"
@@ -62,7 +64,7 @@ TEST(TsqlDialect, RewritesStatementsToSqlite)
         {"' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11),  DBO.MAKE_JAN(A.COM_CODE, ISNULL(B.SMP_NO, ''))) + ' KG]'",
          "' [' || '생산잔량 : '  ||  KNIT_CONVERT_VARCHAR(11,  MAKE_JAN(A.COM_CODE, IFNULL(B.SMP_NO, ''))) || ' KG]'"},
         {"convert ( nvarchar ( 5 ) , x )", "KNIT_CONVERT_VARCHAR(5, x )"},
-        {"CONVERT(CHAR, x)", "KNIT_CONVERT_VARCHAR(30, x)"},
+        {"CONVERT(CHAR, x)", "KNIT_CONVERT_CHAR(30, x)"},
         {"CONVERT(VARCHAR(MAX), x)", "KNIT_CONVERT_VARCHAR(-1, x)"},
         {"CONVERT(INT, x)", "CONVERT(INT, x)"},
         // lock hints go; other WITH clauses stay
@@ -135,6 +137,36 @@ TEST(TsqlDialect, TurnsExecIntoProcedureCalls)
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none.procedure, QStringLiteral("P"));
     EXPECT_TRUE(none.arguments.isEmpty());
+}
+
+// TOP n and TOP (n) of a SELECT become SQLite's LIMIT at the end of that
+// query; what LIMIT cannot say is refused rather than run otherwise.
+TEST(TsqlDialect, TopBecomesLimitOfItsQuery)
+{
+    const struct {
+        const char* input;
+        const char* output; // nullptr: refused
+    } cases[] = {
+        {"SELECT TOP 1 ROLL_NUM FROM MK_DAYMAKE ORDER BY ROLL_NUM DESC",
+         "SELECT  ROLL_NUM FROM MK_DAYMAKE ORDER BY ROLL_NUM DESC LIMIT 1"},
+        {"SELECT DISTINCT TOP (3) A FROM T", "SELECT DISTINCT  A FROM T LIMIT 3"},
+        {"SELECT A FROM T WHERE B = (SELECT TOP 1 B FROM U ORDER BY C) AND D = 1",
+         "SELECT A FROM T WHERE B = (SELECT  B FROM U ORDER BY C LIMIT 1 ) AND D = 1"},
+        {"SELECT 'TOP 1' AS X", "SELECT 'TOP 1' AS X"},
+        {"SELECT TOP 10 PERCENT A FROM T", nullptr},
+        {"SELECT TOP (1) WITH TIES A FROM T ORDER BY A", nullptr},
+        {"SELECT TOP 1 A FROM T UNION SELECT B FROM U", nullptr},
+        {"DELETE TOP (1) FROM T", nullptr},
+    };
+    for (const auto& c : cases) {
+        const TsqlTranslation t = TsqlDialect().translate(QString::fromUtf8(c.input));
+        if (!c.output) {
+            EXPECT_FALSE(t.ok()) << c.input;
+            continue;
+        }
+        EXPECT_TRUE(t.ok()) << c.input << ": " << t.error.toStdString();
+        EXPECT_EQ(t.sql, QString::fromUtf8(c.output)) << c.input;
+    }
 }
 
 TEST(TsqlDialect, RefusesExecItCannotPass)
@@ -249,6 +281,12 @@ TEST(TsqlDialect, ConversionThatDoesNotFitAnswersAsSqlServer)
         {"CONVERT(VARCHAR(3), 'abcdef')", "abc"},     // texts are cut, as SQL Server cuts them
         {"CONVERT(VARCHAR(10), '2026-03-15 05:59:59', 120)", "2026-03-15"},
         {"CONVERT(VARCHAR(1), NULL)", ""},
+        // char(n) keeps its blanks in an expression, whether CONVERT or CAST made it
+        {"CONVERT(CHAR(4), 'ab') + '|'", "ab  |"},
+        {"CAST('ab' AS CHAR(4)) + '|'", "ab  |"},
+        {"CAST(N'한' AS NCHAR(3)) + '|'", "한  |"},
+        {"CAST('abcdef' AS VARCHAR(3))", "abc"},
+        {"CAST(120 AS VARCHAR(2))", "*"},
     };
     for (const Case& c : cases) {
         knit::db::ResultSet rows;
@@ -273,6 +311,78 @@ TEST(TsqlDialect, ConversionThatDoesNotFitAnswersAsSqlServer)
     EXPECT_FALSE(store.connection->query(
         QStringLiteral(" SELECT ' [' + '생산잔량 : '  +  CONVERT(VARCHAR(11), WEIGHT) + ' KG]' FROM MK_DAYMAKE"), rows, &error));
     EXPECT_EQ(error, knit::db::convertOverflowError());
+}
+
+// What goes to SQL Server: every string literal with the prefix N, and not
+// one character more changed (quotes inside a literal, comments, quoted
+// names and literals that have it already stay as they are).
+TEST(UnicodeLiterals, EveryStringLiteralAndNothingElse)
+{
+    const struct {
+        const char* name;
+        const char* batch;
+        const char* sent;
+    } cases[] = {
+        {"values", "INSERT INTO T (A, B) VALUES ('Dệt', '샘플')", "INSERT INTO T (A, B) VALUES (N'Dệt', N'샘플')"},
+        {"a doubled quote stays inside its literal", "SELECT 'it''s', 'x'", "SELECT N'it''s', N'x'"},
+        {"the empty literal", "WHERE A = ''", "WHERE A = N''"},
+        {"already Unicode", "WHERE A = N'a' AND B = n'b'", "WHERE A = N'a' AND B = n'b'"},
+        {"comments", "SELECT 1 -- it's\r\n/* 'x' */ SELECT 'y'", "SELECT 1 -- it's\r\n/* 'x' */ SELECT N'y'"},
+        {"quoted names", "SELECT [it's] FROM T WHERE A = 'a'", "SELECT [it's] FROM T WHERE A = N'a'"},
+        {"a literal after a name without a blank", "SELECT A+'x', 'a'+'b'", "SELECT A+N'x', N'a'+N'b'"},
+        {"no literal", "SELECT GETDATE()", "SELECT GETDATE()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(knit::db::unicodeLiterals(QString::fromUtf8(c.batch)), QString::fromUtf8(c.sent));
+    }
+}
+
+// LIKE as SQL Server matches it, on the embedded store as on the stand-in:
+// '[' opens a set, so a typed '[' is written '[[]' (likeEscaped).
+TEST(StoreLike, FollowsSqlServersPatternRules)
+{
+    const struct {
+        const char* value;
+        const char* pattern;
+        const char* escape;
+        bool matches;
+    } cases[] = {
+        {"Carsen", "[C-P]arsen", "", true},
+        {"Zarsen", "[C-P]arsen", "", false},
+        {"dean", "de[^l]%", "", true},
+        {"delano", "de[^l]%", "", false},
+        {"A[1]", "A[[]%", "", true},            // a typed '[' written as [[]
+        {"A[1]", "A[%", "", false},             // an unclosed set matches nothing
+        {"A1", "A[12]", "", true},
+        {"50%", "50!%", "!", true},
+        {"500", "50!%", "!", false},
+        {"ĐẠI Ư", "đại ư%", "", true},          // case folds for every script, accents count
+        {"ĐẠI U", "đại ư%", "", false},
+        {"abc   ", "abc", "", true},            // the value's trailing blanks do not count
+        {"abc", "abc ", "", false},             // the pattern's do
+        {"샘플 A", "샘플%", "", true},
+        {"_x", "[_]x", "", true},
+        {"ax", "_x", "", true},
+    };
+    for (const auto& c : cases) {
+        const QString escape = QString::fromUtf8(c.escape);
+        EXPECT_EQ(knit::db::likeMatches(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern),
+                                        escape.isEmpty() ? QChar() : escape.at(0)),
+                  c.matches)
+            << c.value << " LIKE " << c.pattern;
+    }
+
+    storetest::FixtureStore store;
+    QString error;
+    ASSERT_TRUE(store.build({}, &error)) << error.toStdString();
+    knit::db::ResultSet rows;
+    ASSERT_TRUE(store.connection->query(
+        QStringLiteral("SELECT CASE WHEN 'A[1' LIKE 'A[[]%' THEN 1 ELSE 0 END, CASE WHEN 'a[1' LIKE 'A[%' THEN 1 ELSE 0 END, "
+                       "CASE WHEN '5%' LIKE '5!%' ESCAPE '!' THEN 1 ELSE 0 END"),
+        rows, &error))
+        << error.toStdString();
+    EXPECT_EQ(rows.rows.at(0), QStringList({"1", "0", "1"}));
 }
 
 TEST(ValueText, RealsInDisplayForm)

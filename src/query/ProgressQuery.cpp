@@ -7,10 +7,10 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 // Names that begin with the typed text: the text is quoted like any value,
-// so its quotes stay characters of the name.
+// so its quotes stay characters of the name, and a typed '[' is itself.
 QString beginsWith(const QString& column, const QString& typed)
 {
-    return column + QStringLiteral(" LIKE '") + sqlEscaped(typed.trimmed()) + QStringLiteral("%'");
+    return column + QStringLiteral(" LIKE '") + sqlEscaped(likeEscaped(typed.trimmed())) + QStringLiteral("%'");
 }
 
 CodeFindCall dialogCall(const QString& title, const CodeTable& table, const QString& condition,

@@ -2,12 +2,36 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace knit {
+
+namespace {
+
+std::atomic<StatementTrace*> statementTrace{nullptr};
+
+} // namespace
+
+void setStatementTrace(StatementTrace* trace) { statementTrace.store(trace, std::memory_order_release); }
+
+const QString& Statement::sql() const
+{
+    if (StatementTrace* trace = statementTrace.load(std::memory_order_acquire))
+        trace->taken(m_sql, builder());
+    return m_sql;
+}
 
 QString sqlEscaped(const QString& value)
 {
     QString out = value;
     out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+
+QString likeEscaped(const QString& typed)
+{
+    QString out = typed;
+    out.replace(QLatin1Char('['), QLatin1String("[[]"));
     return out;
 }
 

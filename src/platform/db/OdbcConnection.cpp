@@ -1,6 +1,7 @@
 #include "OdbcConnection.h"
 
 #include "OdbcText.h"
+#include "UnicodeLiterals.h"
 
 #include <QRegularExpression>
 
@@ -278,7 +279,10 @@ bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
     SQLSetStmtAttrW(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
     // A transaction begun on SQL Server starts with the first batch it runs.
-    const QString batch = std::exchange(m_beginPending, false) ? BeginTransaction + QStringLiteral("\r\n") + sql : sql;
+    const QString whole = std::exchange(m_beginPending, false) ? BeginTransaction + QStringLiteral("\r\n") + sql : sql;
+    // Text goes to SQL Server as Unicode literals, so that no letter is lost
+    // to the database's code page on the way.
+    const QString batch = m_sqlServer ? unicodeLiterals(whole) : whole;
     std::vector<SQLWCHAR> text = wide(batch);
     const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(batch.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.

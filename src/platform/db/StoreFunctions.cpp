@@ -1,6 +1,7 @@
 #include "StoreFunctions.h"
 
 #include "DbConnection.h"
+#include "LikePattern.h"
 #include "TsqlDialect.h"
 #include "ValueText.h"
 
@@ -70,9 +71,10 @@ void len(sqlite3_context* context, int, sqlite3_value** argv)
 // cut: a whole number that does not fit gives "*" as an int does, a real one
 // fails with SQL Server's overflow error for a decimal, so a figure that does
 // not fit fails the statement on both backends instead of showing other
-// digits. A CHAR target is not padded with blanks; NCHAR and NVARCHAR
-// targets are treated as their 8-bit twins.
-void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv)
+// digits. NCHAR and NVARCHAR targets are treated as their 8-bit twins.
+// CONVERT(CHAR(n), x) and CAST(x AS CHAR(n)) are the same with the result
+// filled up to n with blanks, as a char(n) value is (convertChar).
+void convert(sqlite3_context* context, int argc, sqlite3_value** argv, bool pad)
 {
     const int length = sqlite3_value_int(argv[0]);
     sqlite3_value* value = argv[1];
@@ -106,7 +108,34 @@ void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv)
             text.truncate(length);
         break;
     }
+    if (pad && length > text.size())
+        text += QString(length - text.size(), QLatin1Char(' '));
     resultText(context, text);
+}
+
+void convertVarchar(sqlite3_context* context, int argc, sqlite3_value** argv) { convert(context, argc, argv, false); }
+
+void convertChar(sqlite3_context* context, int argc, sqlite3_value** argv) { convert(context, argc, argv, true); }
+
+// X LIKE Y [ESCAPE Z], which SQLite hands to like(Y, X[, Z]), with SQL
+// Server's pattern rules (see likeMatches).
+void like(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL
+        || (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QChar escape;
+    if (argc > 2) {
+        const QString e = valueText(argv[2]);
+        if (e.size() != 1) {
+            resultError(context, QStringLiteral("The invalid escape character \"%1\" was specified in a LIKE predicate.").arg(e));
+            return;
+        }
+        escape = e.at(0);
+    }
+    sqlite3_result_int(context, likeMatches(valueText(argv[1]), valueText(argv[0]), escape) ? 1 : 0);
 }
 
 void callResourceFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
@@ -170,11 +199,19 @@ StoreFunctions::StoreFunctions(sqlite3* db, std::shared_ptr<const Clock> clock) 
     check(db, sqlite3_create_function_v2(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, len, nullptr,
                                          nullptr, nullptr),
           QStringLiteral("LEN"));
-    const QByteArray convert = TsqlDialect::convertFunctionName().toUtf8();
-    for (int argc : {2, 3})
-        check(db, sqlite3_create_function_v2(db, convert.constData(), argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+    const QByteArray toVarchar = TsqlDialect::convertFunctionName().toUtf8();
+    const QByteArray toChar = TsqlDialect::convertCharFunctionName().toUtf8();
+    for (int argc : {2, 3}) {
+        check(db, sqlite3_create_function_v2(db, toVarchar.constData(), argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                              nullptr, convertVarchar, nullptr, nullptr, nullptr),
               TsqlDialect::convertFunctionName());
+        check(db, sqlite3_create_function_v2(db, toChar.constData(), argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                             nullptr, convertChar, nullptr, nullptr, nullptr),
+              TsqlDialect::convertCharFunctionName());
+        check(db, sqlite3_create_function_v2(db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like,
+                                             nullptr, nullptr, nullptr),
+              QStringLiteral("LIKE"));
+    }
 
     const QFileInfoList files = QDir(storeFunctionsFolder).entryInfoList({QStringLiteral("*.sql")}, QDir::Files);
     for (const QFileInfo& file : files) {

@@ -19,7 +19,10 @@ namespace knit::db {
 //  - KNIT_CONVERT_VARCHAR(n, x[, style]): what SQL Server's
 //    CONVERT(VARCHAR(n), x[, style]) gives (see TsqlDialect), including its
 //    answers to a number that does not fit: "*" for a whole number, the
-//    error convertOverflowError() for any other;
+//    error convertOverflowError() for any other; KNIT_CONVERT_CHAR the same
+//    filled up to n with blanks, as CONVERT(CHAR(n), x) gives it;
+//  - LIKE with SQL Server's pattern rules ([a-f], [^a], no case; see
+//    likeMatches) in place of SQLite's;
 //  - the database's own functions: every file NAME.sql under :/db/functions/
 //    becomes the function NAME. The file holds one SELECT whose parameters
 //    ?1..?N are the function's N arguments; the first column of its first row

@@ -167,7 +167,52 @@ bool endsOperand(const TsqlToken& t)
     }
 }
 
+QString incorrectSyntaxNear(const QString& text)
+{
+    return QStringLiteral("Incorrect syntax near '%1'.").arg(text);
+}
+
+// A character type of CONVERT or CAST: [N]VARCHAR or [N]CHAR [ ( n | MAX ) ].
+struct CharacterType {
+    QString function; // the store's function that converts to it
+    QString length;
+    qsizetype end;    // the type's last token
+};
+
+std::optional<CharacterType> matchCharacterType(const Tokens& tokens, qsizetype type)
+{
+    if (type >= size(tokens))
+        return std::nullopt;
+    const TsqlToken& t = at(tokens, type);
+    const bool varying = t.isWord(QLatin1StringView("VARCHAR")) || t.isWord(QLatin1StringView("NVARCHAR"));
+    if (!(varying || t.isWord(QLatin1StringView("CHAR")) || t.isWord(QLatin1StringView("NCHAR"))))
+        return std::nullopt;
+    CharacterType result{varying ? TsqlDialect::convertFunctionName() : TsqlDialect::convertCharFunctionName(),
+                         QString::number(TsqlDialect::DefaultConvertLength), type};
+    const qsizetype open = nextSignificant(tokens, type + 1);
+    if (open >= size(tokens) || !at(tokens, open).isPunct(QLatin1Char('(')))
+        return result;
+    const qsizetype value = nextSignificant(tokens, open + 1);
+    if (value >= size(tokens))
+        return std::nullopt;
+    const TsqlToken& v = at(tokens, value);
+    bool whole = false;
+    v.text.toInt(&whole);
+    if (v.kind == Kind::Number && whole)
+        result.length = v.text;
+    else if (v.isWord(QLatin1StringView("MAX")))
+        result.length = QStringLiteral("-1");
+    else
+        return std::nullopt;
+    const qsizetype close = nextSignificant(tokens, value + 1);
+    if (close >= size(tokens) || !at(tokens, close).isPunct(QLatin1Char(')')))
+        return std::nullopt;
+    result.end = close;
+    return result;
+}
+
 struct ConvertHead {
+    QString function;
     QString length;
     qsizetype comma; // the comma after the type
 };
@@ -178,38 +223,120 @@ std::optional<ConvertHead> matchConvertHead(const Tokens& tokens, qsizetype conv
     const qsizetype open = nextSignificant(tokens, convert + 1);
     if (open >= size(tokens) || !at(tokens, open).isPunct(QLatin1Char('(')))
         return std::nullopt;
-    const qsizetype type = nextSignificant(tokens, open + 1);
-    if (type >= size(tokens))
+    const std::optional<CharacterType> type = matchCharacterType(tokens, nextSignificant(tokens, open + 1));
+    if (!type)
         return std::nullopt;
-    const TsqlToken& t = at(tokens, type);
-    if (!(t.isWord(QLatin1StringView("VARCHAR")) || t.isWord(QLatin1StringView("NVARCHAR"))
-          || t.isWord(QLatin1StringView("CHAR")) || t.isWord(QLatin1StringView("NCHAR"))))
-        return std::nullopt;
-
-    ConvertHead head{QString::number(TsqlDialect::DefaultConvertLength), -1};
-    qsizetype next = nextSignificant(tokens, type + 1);
-    if (next < size(tokens) && at(tokens, next).isPunct(QLatin1Char('('))) {
-        const qsizetype value = nextSignificant(tokens, next + 1);
-        if (value >= size(tokens))
-            return std::nullopt;
-        const TsqlToken& v = at(tokens, value);
-        bool whole = false;
-        v.text.toInt(&whole);
-        if (v.kind == Kind::Number && whole)
-            head.length = v.text;
-        else if (v.isWord(QLatin1StringView("MAX")))
-            head.length = QStringLiteral("-1");
-        else
-            return std::nullopt;
-        const qsizetype close = nextSignificant(tokens, value + 1);
-        if (close >= size(tokens) || !at(tokens, close).isPunct(QLatin1Char(')')))
-            return std::nullopt;
-        next = nextSignificant(tokens, close + 1);
-    }
+    const qsizetype next = nextSignificant(tokens, type->end + 1);
     if (next >= size(tokens) || !at(tokens, next).isPunct(QLatin1Char(',')))
         return std::nullopt;
-    head.comma = next;
-    return head;
+    return ConvertHead{type->function, type->length, next};
+}
+
+// CAST ( x AS [N][VAR]CHAR [ ( n ) ] ) becomes the store's conversion of x,
+// like CONVERT; casts to other types stay SQLite's.
+void castsToCharacterTypes(Tokens& tokens)
+{
+    for (qsizetype i = nextSignificant(tokens, 0); i < size(tokens); i = nextSignificant(tokens, i + 1)) {
+        if (!at(tokens, i).isWord(QLatin1StringView("CAST")))
+            continue;
+        const qsizetype open = nextSignificant(tokens, i + 1);
+        if (open >= size(tokens) || !at(tokens, open).isPunct(QLatin1Char('(')))
+            continue;
+        int depth = 0;
+        qsizetype as = -1;
+        for (qsizetype j = open; j < size(tokens); j = nextSignificant(tokens, j + 1)) {
+            const TsqlToken& t = at(tokens, j);
+            if (t.isPunct(QLatin1Char('(')))
+                ++depth;
+            else if (t.isPunct(QLatin1Char(')')) && --depth == 0)
+                break;
+            else if (depth == 1 && t.isWord(QLatin1StringView("AS")))
+                as = j;
+        }
+        if (as < 0)
+            continue;
+        const std::optional<CharacterType> type = matchCharacterType(tokens, nextSignificant(tokens, as + 1));
+        if (!type)
+            continue;
+        const qsizetype close = nextSignificant(tokens, type->end + 1);
+        if (close >= size(tokens) || !at(tokens, close).isPunct(QLatin1Char(')')))
+            continue;
+        // CAST ( x AS type ) -> NAME ( n , x )
+        tokens.erase(tokens.begin() + as, tokens.begin() + close);
+        tokens.insert(tokens.begin() + open + 1, {{Kind::Number, type->length}, {Kind::Punct, QStringLiteral(",")}});
+        tokens[static_cast<size_t>(i)] = {Kind::Identifier, type->function};
+    }
+}
+
+bool isSetOperator(const TsqlToken& t)
+{
+    return t.isWord(QLatin1StringView("UNION")) || t.isWord(QLatin1StringView("EXCEPT"))
+        || t.isWord(QLatin1StringView("INTERSECT"));
+}
+
+// SELECT [ALL | DISTINCT] TOP n | TOP ( n ) ... -> SELECT ... LIMIT n, the
+// LIMIT at the end of the query the SELECT begins (its closing parenthesis,
+// or the statement's end). An error for what SQLite cannot say so.
+QString topToLimit(Tokens& tokens)
+{
+    for (qsizetype i = nextSignificant(tokens, 0); i < size(tokens); i = nextSignificant(tokens, i + 1)) {
+        if (!at(tokens, i).isWord(QLatin1StringView("TOP")))
+            continue;
+        qsizetype head = i;
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            if (!at(tokens, j).isSignificant())
+                continue;
+            head = j;
+            break;
+        }
+        const TsqlToken& before = at(tokens, head);
+        if (before.isWord(QLatin1StringView("ALL")) || before.isWord(QLatin1StringView("DISTINCT"))) {
+            for (qsizetype j = head - 1; j >= 0; --j) {
+                if (!at(tokens, j).isSignificant())
+                    continue;
+                head = j;
+                break;
+            }
+        }
+        if (!at(tokens, head).isWord(QLatin1StringView("SELECT")))
+            return QStringLiteral("The embedded store takes TOP only in a SELECT.");
+        qsizetype value = nextSignificant(tokens, i + 1);
+        qsizetype last = value;
+        if (value < size(tokens) && at(tokens, value).isPunct(QLatin1Char('('))) {
+            value = nextSignificant(tokens, value + 1);
+            last = nextSignificant(tokens, value + 1);
+            if (last >= size(tokens) || !at(tokens, last).isPunct(QLatin1Char(')')))
+                return incorrectSyntaxNear(QStringLiteral("TOP"));
+        }
+        if (value >= size(tokens) || at(tokens, value).kind != Kind::Number)
+            return incorrectSyntaxNear(QStringLiteral("TOP"));
+        const qsizetype after = nextSignificant(tokens, last + 1);
+        if (after < size(tokens)
+            && (at(tokens, after).isWord(QLatin1StringView("PERCENT")) || at(tokens, after).isWord(QLatin1StringView("WITH"))))
+            return QStringLiteral("The embedded store does not take TOP ... PERCENT or WITH TIES.");
+        const QString count = at(tokens, value).text;
+        // The end of the query: the parenthesis that closes the SELECT's level.
+        int depth = 0;
+        qsizetype end = size(tokens);
+        for (qsizetype j = after; j < size(tokens); j = nextSignificant(tokens, j + 1)) {
+            const TsqlToken& t = at(tokens, j);
+            if (t.isPunct(QLatin1Char('(')))
+                ++depth;
+            else if (t.isPunct(QLatin1Char(')')) && depth-- == 0) {
+                end = j;
+                break;
+            } else if (depth == 0 && isSetOperator(t)) {
+                return QStringLiteral("The embedded store does not take TOP in a query joined by %1.").arg(t.text.toUpper());
+            } else if (depth == 0 && t.isPunct(QLatin1Char(';'))) {
+                end = j;
+                break;
+            }
+        }
+        tokens.insert(tokens.begin() + end, {Kind::Identifier, QStringLiteral(" LIMIT ") + count + QLatin1Char(' ')});
+        tokens.erase(tokens.begin() + i, tokens.begin() + last + 1);
+        i = head;
+    }
+    return {};
 }
 
 QString rewriteStatement(const Tokens& tokens)
@@ -237,7 +364,7 @@ QString rewriteStatement(const Tokens& tokens)
                 out += QStringLiteral("IFNULL");
             } else if (t.isWord(QLatin1StringView("CONVERT"))) {
                 if (const auto head = matchConvertHead(tokens, i)) {
-                    out += TsqlDialect::convertFunctionName() + QLatin1Char('(') + head->length + QLatin1Char(',');
+                    out += head->function + QLatin1Char('(') + head->length + QLatin1Char(',');
                     i = head->comma;
                     previous = head->comma;
                     continue;
@@ -260,10 +387,6 @@ QString rewriteStatement(const Tokens& tokens)
     return out.trimmed();
 }
 
-QString incorrectSyntaxNear(const QString& text)
-{
-    return QStringLiteral("Incorrect syntax near '%1'.").arg(text);
-}
 
 // A literal argument of EXEC, or nothing with an error.
 std::optional<QVariant> procedureArgument(const Tokens& tokens, qsizetype& i, QString& error)
@@ -510,6 +633,10 @@ TsqlTranslation TsqlDialect::translate(const QString& statement) const
         return procedureCall(tokens, first);
 
     TsqlTranslation translation;
+    translation.error = topToLimit(tokens);
+    if (!translation.ok())
+        return translation;
+    castsToCharacterTypes(tokens);
     translation.sql = rewriteStatement(tokens);
     translation.locksForUpdate = locksForUpdate;
     return translation;

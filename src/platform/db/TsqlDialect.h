@@ -29,12 +29,18 @@ struct TsqlTranslation {
 //    locks is marked (locksForUpdate), so the store takes its write lock;
 //  - the schema prefix DBO. is dropped (DBO.MAKE_JAN(...) -> MAKE_JAN(...));
 //  - ISNULL( becomes IFNULL(;
-//  - CONVERT([N]VARCHAR|[N]CHAR[(n)], x[, style]) becomes
-//    KNIT_CONVERT_VARCHAR(n, x[, style]), a function the store registers
-//    (n is 30 when the statement gives none, -1 for MAX);
+//  - CONVERT([N]VARCHAR[(n)], x[, style]) and CAST(x AS [N]VARCHAR[(n)])
+//    become KNIT_CONVERT_VARCHAR(n, x[, style]), a function the store
+//    registers (n is 30 when the statement gives none, -1 for MAX); a
+//    [N]CHAR target becomes KNIT_CONVERT_CHAR, which pads to n as char(n)
+//    does;
+//  - SELECT [DISTINCT] TOP n / TOP (n) loses its TOP and gets LIMIT n at
+//    the end of its query (a TOP ... PERCENT, WITH TIES, in an UPDATE or
+//    DELETE, or on a query joined by UNION is refused);
 //  - binary + becomes || (the program joins texts with +), except between two
 //    numeric literals;
-//  - N'...' loses its prefix (SQLite text is Unicode anyway);
+//  - N'...' loses its prefix (SQLite text is Unicode anyway; on the SQL
+//    Server path every literal carries it, see unicodeLiterals);
 //  - EXEC / EXECUTE name arg, ... becomes a procedure call for the store to
 //    dispatch; arguments must be literals (text, numbers, NULL);
 //  - an application lock of the transaction, DECLARE @v INT EXEC @v =
@@ -63,6 +69,8 @@ public:
 
     // Name of the registered function that CONVERT(VARCHAR...) becomes.
     static QString convertFunctionName() { return QStringLiteral("KNIT_CONVERT_VARCHAR"); }
+    // ... and CONVERT(CHAR(n), ...), which pads.
+    static QString convertCharFunctionName() { return QStringLiteral("KNIT_CONVERT_CHAR"); }
     // The length SQL Server gives CONVERT(VARCHAR, x) when none is written.
     static constexpr int DefaultConvertLength = 30;
 

@@ -2,6 +2,7 @@
 
 #include "ColumnTyping.h"
 #include "StandInServer.h"
+#include "TsqlGrammar.h"
 #include "platform/db/EmbeddedStore.h"
 #include "platform/db/SqliteConnection.h"
 
@@ -64,6 +65,60 @@ struct Finalizer {
 };
 using Prepared = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
+// Every plain literal as SQL Server holds it: converted to the collation's
+// code page, so a letter the code page lacks is '?'. N'...' stays whole.
+QString codePageLiterals(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\'')))
+        return text;
+    QString out;
+    for (const db::TsqlToken& t : db::tokenizeTsql(text)) {
+        if (t.kind == db::TsqlToken::Kind::String && !t.hasNationalPrefix() && t.terminated)
+            out += QLatin1Char('\'') + codePageText(t.stringValue()).replace(QLatin1Char('\''), QStringLiteral("''"))
+                + QLatin1Char('\'');
+        else
+            out += t.text;
+    }
+    return out;
+}
+
+bool isTransactionWord(const QString& word)
+{
+    return word == QLatin1String("TRAN") || word == QLatin1String("TRANSACTION");
+}
+
+// The name of BEGIN / COMMIT / ROLLBACK / SAVE TRAN[SACTION] name ("" for none).
+QString transactionNameOf(const BatchStatement& statement)
+{
+    size_t at = 1;
+    if (isTransactionWord(statement.word(at)))
+        ++at;
+    return at < statement.tokens.size() ? statement.tokens[at].nameValue() : QString();
+}
+
+// The procedure an EXEC calls and where its arguments start: EXEC [@v =] [DBO.]name.
+struct ExecCall {
+    QString resultVariable; // upper-cased, "" for none
+    QString procedure;      // as written
+    size_t arguments = 0;
+};
+ExecCall execCallOf(const BatchStatement& statement)
+{
+    const auto& tokens = statement.tokens;
+    ExecCall call;
+    size_t at = 1;
+    if (tokens.size() > 3 && tokens[1].text.startsWith(QLatin1Char('@')) && tokens[2].isPunct(QLatin1Char('='))) {
+        call.resultVariable = tokens[1].text.toUpper();
+        at = 3;
+    }
+    if (at + 2 < tokens.size() && isWord(tokens[at], "DBO") && tokens[at + 1].isPunct(QLatin1Char('.')))
+        at += 2;
+    if (at < tokens.size())
+        call.procedure = tokens[at].nameValue();
+    call.arguments = at + 1;
+    return call;
+}
+
 } // namespace
 
 BatchEngine::BatchEngine(Server& server, int spid, EngineLink link)
@@ -73,14 +128,15 @@ BatchEngine::BatchEngine(Server& server, int spid, EngineLink link)
 
 BatchEngine::~BatchEngine()
 {
-    // As SQL Server does when a client goes: its open transaction rolls back.
+    // As SQL Server does when a client goes: its open transaction rolls back
+    // (the session's locks go with SessionLocks).
     if (m_state.storeTransaction && m_db)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_locks.releaseAll();
 }
 
-QString BatchEngine::open()
+QString BatchEngine::open(const QString& database)
 {
+    m_database = database;
     try {
         m_store = db::openEmbeddedStore(m_server.storeFile(), m_server.clock(), db::EmbeddedOptions{2000});
         m_sqlite = dynamic_cast<db::SqliteConnection*>(m_store.get());
@@ -88,6 +144,12 @@ QString BatchEngine::open()
     } catch (const db::DbError& e) {
         return e.message();
     }
+    if (!m_db)
+        return QStringLiteral("The store is not an embedded store.");
+    // A double-quoted name is a name for SQL Server (QUOTED_IDENTIFIER ON,
+    // as every ODBC driver sets it), never a string.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    registerStoreText(m_db, &m_database);
     return {};
 }
 
@@ -127,7 +189,9 @@ bool BatchEngine::commitTransaction(TokenWriter& out, QString* error)
     }
     m_state.storeTransaction = false;
     m_state.tranCount = 0;
-    m_locks.releaseAll();
+    m_state.transactionName.clear();
+    m_state.savepoints.clear();
+    m_locks.releaseTransactionLocks();
     out.envChangeBytes(EnvCommitTransaction, {}, descriptorBytes(m_state.descriptor));
     m_state.descriptor = 0;
     return true;
@@ -139,7 +203,9 @@ void BatchEngine::rollbackTransaction(TokenWriter& out)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_state.storeTransaction = false;
     m_state.tranCount = 0;
-    m_locks.releaseAll();
+    m_state.transactionName.clear();
+    m_state.savepoints.clear();
+    m_locks.releaseTransactionLocks();
     out.envChangeBytes(EnvRollbackTransaction, {}, descriptorBytes(m_state.descriptor));
     m_state.descriptor = 0;
 }
@@ -194,11 +260,164 @@ std::optional<QByteArray> BatchEngine::transactionRequest(quint16 type, bool beg
 
 void BatchEngine::startBatch(const QString& text)
 {
+    m_server.control().recordBatch(text);
     m_batch = Batch();
     m_batch.statements = splitBatch(text);
     m_batch.running = true;
     m_locks.startBatch();
+    m_columns.clear();
+    int line = 1;
+    if (const std::optional<ServerError> error = compile(&line)) {
+        m_batch.out.error(error->number, quint8(error->state), quint8(error->severity), error->text, ServerName, line);
+        m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
+        finishBatch();
+        return;
+    }
     runBatch();
+}
+
+// ---------------------------------------------------------------- compiling
+
+std::optional<ServerError> BatchEngine::compile(int* line)
+{
+    QSet<QString> declared;
+    for (const BatchStatement& statement : m_batch.statements) {
+        *line = statement.line;
+        if (std::optional<ServerError> error = compileStatement(statement, declared))
+            return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<ServerError> BatchEngine::compileStatement(const BatchStatement& statement, QSet<QString>& declared)
+{
+    for (const db::TsqlToken& t : db::tokenizeTsql(statement.text)) {
+        if (t.terminated)
+            continue;
+        if (t.kind == db::TsqlToken::Kind::Comment)
+            return errors::missingEndComment();
+        return errors::unclosedQuotation(t.kind == db::TsqlToken::Kind::String ? t.stringValue() : t.nameValue());
+    }
+    if (const std::optional<tsql::Refusal> refusal = tsql::sqliteOnlySyntax(statement.tokens))
+        return refusal->error;
+    for (const tsql::FunctionCall& call : tsql::functionCalls(statement.tokens))
+        if (call.schema.isEmpty() && !tsql::isBuiltinFunction(call.name))
+            return tsql::unknownFunction(statement.tokens[call.at].text);
+    for (const db::TsqlToken& t : statement.tokens) {
+        if (t.kind == db::TsqlToken::Kind::Identifier && t.text.startsWith(QLatin1Char('@'))
+            && !t.text.startsWith(QLatin1String("@@")) && !declared.contains(t.text.toUpper())
+            && statement.word(0) != QLatin1String("DECLARE") && statement.word(0) != QLatin1String("EXEC")
+            && statement.word(0) != QLatin1String("EXECUTE"))
+            return errors::undeclaredVariable(t.text);
+    }
+
+    const QString first = statement.word(0);
+    if (first == QLatin1String("DECLARE")) {
+        for (size_t i = 1; i < statement.tokens.size(); ++i)
+            if (statement.tokens[i].text.startsWith(QLatin1Char('@')))
+                declared.insert(statement.tokens[i].text.toUpper());
+        return std::nullopt;
+    }
+    if (first == QLatin1String("SET")) {
+        if (statement.tokens.size() > 1 && statement.tokens[1].text.startsWith(QLatin1Char('@'))) {
+            const qsizetype equals = statement.text.indexOf(QLatin1Char('='));
+            if (equals < 0)
+                return errors::incorrectSyntaxNear(statement.tokens[1].text);
+            return compileSql(QStringLiteral("SELECT ") + statement.text.mid(equals + 1));
+        }
+        return std::nullopt;
+    }
+    if (first == QLatin1String("BEGIN") || first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK")
+        || first == QLatin1String("SAVE")) {
+        const bool tran = isTransactionWord(statement.word(1));
+        if ((first == QLatin1String("BEGIN") || first == QLatin1String("SAVE")) && !tran)
+            return errors::incorrectSyntaxNear(statement.tokens[0].text);
+        if (first == QLatin1String("SAVE") && transactionNameOf(statement).isEmpty())
+            return errors::incorrectSyntaxNear(statement.tokens.back().text);
+        if (statement.tokens.size() > (tran ? 3u : 2u))
+            return errors::incorrectSyntaxNear(statement.tokens[tran ? 3 : 2].text);
+        return std::nullopt;
+    }
+    if (first == QLatin1String("EXEC") || first == QLatin1String("EXECUTE")) {
+        const ExecCall call = execCallOf(statement);
+        if (!call.resultVariable.isEmpty() && !declared.contains(call.resultVariable))
+            return errors::undeclaredVariable(statement.tokens[1].text);
+        if (call.procedure.isEmpty())
+            return errors::incorrectSyntaxNear(statement.tokens.back().text);
+        for (size_t i = call.arguments; i < statement.tokens.size(); ++i) {
+            const db::TsqlToken& t = statement.tokens[i];
+            if (t.text.startsWith(QLatin1Char('@')) && !declared.contains(t.text.toUpper())
+                && !(i + 1 < statement.tokens.size() && statement.tokens[i + 1].isPunct(QLatin1Char('='))))
+                return errors::undeclaredVariable(t.text);
+        }
+        if (call.procedure.startsWith(QLatin1String("sp_"), Qt::CaseInsensitive))
+            return std::nullopt; // the system procedures the stand-in answers itself
+        QString text = QStringLiteral("EXEC");
+        for (size_t i = call.arguments - 1; i < statement.tokens.size(); ++i)
+            text += QLatin1Char(' ') + statement.tokens[i].text;
+        QString sql, undeclared;
+        substitute(text, &sql, &undeclared, Pass::Compile);
+        const db::TsqlTranslation translation = m_sqlite->dialect().translate(sql);
+        if (!translation.ok())
+            return ServerError{102, 15, translation.error};
+        return std::nullopt;
+    }
+    return compileSql(statement.text);
+}
+
+std::optional<ServerError> BatchEngine::compileSql(const QString& text)
+{
+    QString sql, undeclared;
+    if (!substitute(text, &sql, &undeclared, Pass::Compile))
+        return errors::undeclaredVariable(undeclared);
+    const db::TsqlTranslation translation = storeText(sql);
+    if (!translation.ok())
+        return ServerError{102, 15, translation.error};
+    const QByteArray bytes = translation.sql.toUtf8();
+    const char* tail = bytes.constData();
+    const char* const end = tail + bytes.size();
+    while (tail < end) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK) {
+            const ServerError e = storeError(m_db);
+            if (e.number == 208)
+                return std::nullopt; // resolved when the statement is reached (runSql: 208 then)
+            return e;
+        }
+        if (!raw)
+            break;
+        sqlite3_finalize(raw);
+    }
+    return std::nullopt;
+}
+
+db::TsqlTranslation BatchEngine::storeText(const QString& text)
+{
+    const ColumnsOf columns = [this](const QString& table) { return columnsOf(table); };
+    return m_sqlite->dialect().translate(paddedComparisons(shapeWrites(codePageLiterals(text), columns), columns));
+}
+
+std::vector<TableColumn> BatchEngine::columnsOf(const QString& table)
+{
+    const QString key = table.toUpper();
+    if (const auto known = m_columns.constFind(key); known != m_columns.constEnd())
+        return *known;
+    std::vector<TableColumn> columns;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name, type FROM pragma_table_info(?1)", -1, &raw, nullptr) == SQLITE_OK) {
+        Prepared statement(raw);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(raw, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(raw) == SQLITE_ROW) {
+            TableColumn c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toUpper();
+            c.kind = characterKind(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1))),
+                                   &c.length);
+            columns.push_back(c);
+        }
+    }
+    m_columns.insert(key, columns);
+    return columns;
 }
 
 void BatchEngine::lockGranted() { m_locks.granted(); }
@@ -214,6 +433,11 @@ void BatchEngine::runBatch()
             break;
         ++m_batch.next;
     }
+    finishBatch();
+}
+
+void BatchEngine::finishBatch()
+{
     if (!m_batch.out.endWithLastDone())
         m_batch.out.done(DoneKind::Done, DoneFinal, 0, 0);
     const QByteArray answer = m_batch.out.bytes();
@@ -232,7 +456,9 @@ BatchEngine::Acquired BatchEngine::acquireStore(bool write)
     if (!write || m_state.storeTransaction)
         return Acquired::Granted;
     const bool inTransaction = m_state.tranCount > 0;
-    const Acquired a = m_locks.acquire(storeLock, LockMode::Exclusive, inTransaction, m_state.lockTimeoutMs);
+    const Acquired a = m_locks.acquire(storeLock, LockMode::Exclusive,
+                                       inTransaction ? LockOwner::Transaction : LockOwner::Statement,
+                                       m_state.lockTimeoutMs);
     if (a == Acquired::Granted && inTransaction) {
         if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return Acquired::TimedOut; // another program holds the store
@@ -244,6 +470,25 @@ BatchEngine::Acquired BatchEngine::acquireStore(bool write)
 quint16 BatchEngine::counted(quint16 status) const
 {
     return m_state.noCount ? status : quint16(status | DoneCount);
+}
+
+BatchEngine::Step BatchEngine::fail(const BatchStatement& statement, const ServerError& error)
+{
+    switch (scopeOf(error)) {
+    case ErrorScope::Statement: return statementError(statement, error);
+    case ErrorScope::BatchAndRollback: return abortBatch(statement, {error});
+    case ErrorScope::Compile:
+    case ErrorScope::Batch: break;
+    }
+    m_batch.out.error(error.number, quint8(error.state), quint8(error.severity), error.text, ServerName, statement.line);
+    m_state.rowCount = 0;
+    // A name resolved only now is a compile error, which XACT_ABORT leaves
+    // alone; any other run-time error rolls back under it.
+    const bool compileError = error.number == 208 || scopeOf(error) == ErrorScope::Compile;
+    if (m_state.xactAbort && !compileError && m_state.tranCount > 0)
+        rollbackTransaction(m_batch.out);
+    m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
+    return Step::EndBatch;
 }
 
 BatchEngine::Step BatchEngine::statementError(const BatchStatement& statement, const ServerError& error)
@@ -267,7 +512,7 @@ BatchEngine::Step BatchEngine::abortBatch(const BatchStatement& statement, std::
     if (m_state.tranCount > 0)
         rollbackTransaction(m_batch.out);
     else
-        m_locks.releaseAll();
+        m_locks.releaseTransactionLocks();
     for (const ServerError& e : errors)
         m_batch.out.error(e.number, quint8(e.state), quint8(e.severity), e.text, ServerName, statement.line);
     m_batch.out.done(DoneKind::Done, DoneMore | DoneError, 0, 0);
@@ -320,7 +565,7 @@ BatchEngine::Step BatchEngine::runStatement(const BatchStatement& statement)
     return step;
 }
 
-bool BatchEngine::substitute(const QString& text, QString* out, QString* undeclared) const
+bool BatchEngine::substitute(const QString& text, QString* out, QString* undeclared, Pass pass) const
 {
     out->clear();
     for (const db::TsqlToken& token : db::tokenizeTsql(text)) {
@@ -337,6 +582,8 @@ bool BatchEngine::substitute(const QString& text, QString* out, QString* undecla
             *out += QString::number(m_spid);
         else if (name == QLatin1String("@@ERROR"))
             *out += QStringLiteral("0");
+        else if (pass == Pass::Compile)
+            *out += QStringLiteral("NULL"); // declared: compile() has checked
         else if (m_batch.variables.contains(name)) {
             const QVariant value = m_batch.variables.value(name);
             if (value.isNull())
@@ -366,13 +613,13 @@ BatchEngine::Step BatchEngine::runSet(const BatchStatement& statement)
         QString sql, undeclared;
         if (!substitute(QStringLiteral("SELECT ") + statement.text.mid(equals + 1), &sql, &undeclared))
             return statementError(statement, errors::undeclaredVariable(undeclared));
-        const db::TsqlTranslation translation = m_sqlite->dialect().translate(sql);
+        const db::TsqlTranslation translation = storeText(sql);
         sqlite3_stmt* raw = nullptr;
         if (!translation.ok()
             || sqlite3_prepare_v2(m_db, translation.sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
             const ServerError e = translation.ok() ? storeError(m_db)
                                                    : fromStore(sqlite3_extended_errcode(m_db), translation.error);
-            return statementError(statement, e);
+            return fail(statement, e);
         }
         Prepared prepared(raw);
         if (sqlite3_step(raw) == SQLITE_ROW)
@@ -423,11 +670,10 @@ BatchEngine::Step BatchEngine::runTransactionText(const BatchStatement& statemen
 {
     const QString first = statement.word(0);
     if (first == QLatin1String("SAVE"))
-        return Step::Next;
+        return runSave(statement);
     if (first == QLatin1String("BEGIN")) {
-        const QString second = statement.word(1);
-        if (second != QLatin1String("TRAN") && second != QLatin1String("TRANSACTION"))
-            return statementError(statement, errors::incorrectSyntaxNear(QStringLiteral("BEGIN")));
+        if (m_state.tranCount == 0)
+            m_state.transactionName = transactionNameOf(statement);
         beginTransaction(m_batch.out);
         m_state.rowCount = 0;
         return Step::Next;
@@ -447,7 +693,50 @@ BatchEngine::Step BatchEngine::runTransactionText(const BatchStatement& statemen
     }
     if (m_state.tranCount == 0)
         return statementError(statement, errors::rollbackWithoutBegin());
+    const QString name = transactionNameOf(statement);
+    if (!name.isEmpty() && name != m_state.transactionName)
+        return rollbackToSavepoint(statement, name);
     rollbackTransaction(m_batch.out);
+    m_state.rowCount = 0;
+    return Step::Next;
+}
+
+// SAVE TRAN name: a point the transaction can be rolled back to. Before the
+// transaction has written anything the store has no transaction of its own
+// yet; rolling back to such a point undoes the store's whole transaction.
+BatchEngine::Step BatchEngine::runSave(const BatchStatement& statement)
+{
+    if (m_state.tranCount == 0)
+        return statementError(statement, errors::saveWithoutTransaction());
+    const QString name = transactionNameOf(statement);
+    if (m_state.storeTransaction) {
+        const QByteArray sql = QStringLiteral("SAVEPOINT \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))).toUtf8();
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return statementError(statement, storeError(m_db));
+    }
+    m_state.savepoints.push_back({name, m_state.storeTransaction});
+    m_state.rowCount = 0;
+    return Step::Next;
+}
+
+// ROLLBACK TRAN name of a savepoint: what the transaction did after it is
+// undone, the transaction and its locks stay, later savepoints are gone.
+BatchEngine::Step BatchEngine::rollbackToSavepoint(const BatchStatement& statement, const QString& name)
+{
+    auto& points = m_state.savepoints;
+    const auto found = std::find_if(points.rbegin(), points.rend(), [&](const Savepoint& p) { return p.name == name; });
+    if (found == points.rend())
+        return statementError(statement, errors::noSuchSavepoint(name));
+    const Savepoint point = *found;
+    points.erase(found.base(), points.end());
+    if (point.inStore) {
+        const QByteArray sql = QStringLiteral("ROLLBACK TO \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))).toUtf8();
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return statementError(statement, storeError(m_db));
+    } else if (m_state.storeTransaction) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_state.storeTransaction = false; // the next write begins it again; the store's lock is still held
+    }
     m_state.rowCount = 0;
     return Step::Next;
 }
@@ -455,23 +744,15 @@ BatchEngine::Step BatchEngine::runTransactionText(const BatchStatement& statemen
 BatchEngine::Step BatchEngine::runExec(const BatchStatement& statement)
 {
     const auto& tokens = statement.tokens;
-    size_t at = 1;
-    QString resultVariable;
-    if (tokens.size() > 3 && tokens[1].text.startsWith(QLatin1Char('@')) && tokens[2].isPunct(QLatin1Char('='))) {
-        resultVariable = tokens[1].text.toUpper();
-        if (!m_batch.variables.contains(resultVariable))
-            return statementError(statement, errors::undeclaredVariable(tokens[1].text));
-        at = 3;
-    }
-    if (at + 2 < tokens.size() && isWord(tokens[at], "DBO") && tokens[at + 1].isPunct(QLatin1Char('.')))
-        at += 2;
-    if (at >= tokens.size())
-        return statementError(statement, errors::incorrectSyntaxNear(QStringLiteral("EXEC")));
-    if (isWord(tokens[at], "sp_getapplock"))
-        return runAppLock(statement, at + 1, resultVariable);
+    const ExecCall exec = execCallOf(statement);
+    const QString resultVariable = exec.resultVariable;
+    if (exec.procedure.compare(QLatin1String("sp_getapplock"), Qt::CaseInsensitive) == 0)
+        return runAppLock(statement, exec.arguments, resultVariable);
+    if (exec.procedure.compare(QLatin1String("sp_releaseapplock"), Qt::CaseInsensitive) == 0)
+        return runReleaseAppLock(statement, exec.arguments, resultVariable);
 
     QString call = QStringLiteral("EXEC");
-    for (size_t i = at; i < tokens.size(); ++i)
+    for (size_t i = exec.arguments - 1; i < tokens.size(); ++i)
         call += QLatin1Char(' ') + tokens[i].text;
     QString sql, undeclared;
     if (!substitute(call, &sql, &undeclared))
@@ -490,8 +771,9 @@ BatchEngine::Step BatchEngine::runAppLock(const BatchStatement& statement, size_
 {
     const AppLockCall call = readAppLockCall(statement, at, m_batch.variables);
     int result = -999;
-    if (call.mode && call.owner == QLatin1String("TRANSACTION") && m_state.tranCount > 0 && !call.resource.isEmpty()) {
-        switch (m_locks.acquire(QStringLiteral("APP:") + call.resource, *call.mode, true,
+    const bool ownerPresent = call.owner == LockOwner::Session || (call.owner == LockOwner::Transaction && m_state.tranCount > 0);
+    if (call.mode && ownerPresent && !call.resource.isEmpty()) {
+        switch (m_locks.acquire(QStringLiteral("APP:") + call.resource, *call.mode, *call.owner,
                                 call.timeoutMs.value_or(m_state.lockTimeoutMs))) {
         case Acquired::Parked: return Step::Parked;
         case Acquired::Granted: result = m_locks.waited() ? 1 : 0; break;
@@ -507,9 +789,27 @@ BatchEngine::Step BatchEngine::runAppLock(const BatchStatement& statement, size_
     return Step::Next;
 }
 
+// sp_releaseapplock @Resource[, @LockOwner]: 0 when the lock went, -999
+// with error 1223 when the session did not hold it.
+BatchEngine::Step BatchEngine::runReleaseAppLock(const BatchStatement& statement, size_t at,
+                                                 const QString& resultVariable)
+{
+    const AppLockCall call = readAppLockCall(statement, at, m_batch.variables);
+    const bool released = call.owner && m_locks.release(QStringLiteral("APP:") + call.resource);
+    const int result = released ? 0 : -999;
+    if (!released)
+        m_batch.out.error(1223, 1, 16, errors::releaseNotHeld(call.resource).text, ServerName, statement.line);
+    if (!resultVariable.isEmpty())
+        m_batch.variables.insert(resultVariable, QVariant(qlonglong(result)));
+    m_batch.out.returnStatus(result);
+    m_batch.out.done(DoneKind::DoneProc, DoneMore, 0, 0);
+    m_state.rowCount = 0;
+    return Step::Next;
+}
+
 BatchEngine::Step BatchEngine::runSql(const BatchStatement& statement, const QString& text)
 {
-    const db::TsqlTranslation translation = m_sqlite->dialect().translate(text);
+    const db::TsqlTranslation translation = storeText(text);
     if (!translation.ok())
         return statementError(statement, {50000, 16, translation.error});
 
@@ -517,7 +817,8 @@ BatchEngine::Step BatchEngine::runSql(const BatchStatement& statement, const QSt
     // the whole table here, held to the transaction's end.
     if (translation.locksForUpdate) {
         for (const QString& table : hintedTables(statement.tokens)) {
-            switch (m_locks.acquire(QStringLiteral("TABLE:") + table, LockMode::Update, m_state.tranCount > 0,
+            switch (m_locks.acquire(QStringLiteral("TABLE:") + table, LockMode::Update,
+                                    m_state.tranCount > 0 ? LockOwner::Transaction : LockOwner::Statement,
                                     m_state.lockTimeoutMs)) {
             case Acquired::Granted: break;
             case Acquired::Parked: return Step::Parked;
@@ -544,7 +845,7 @@ BatchEngine::Step BatchEngine::runSql(const BatchStatement& statement, const QSt
     while (tail < end) {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &raw, &tail) != SQLITE_OK)
-            return statementError(statement, storeError(m_db));
+            return fail(statement, storeError(m_db));
         if (!raw)
             break;
         writes = writes || !sqlite3_stmt_readonly(raw);
@@ -560,7 +861,9 @@ BatchEngine::Step BatchEngine::runSql(const BatchStatement& statement, const QSt
             continue;
         const Acquired a = store ? acquireStore(writes)
                                  : m_locks.acquire(QStringLiteral("TABLE:") + table, LockMode::Exclusive,
-                                                   m_state.tranCount > 0, m_state.lockTimeoutMs);
+                                                   m_state.tranCount > 0 ? LockOwner::Transaction
+                                                                         : LockOwner::Statement,
+                                                   m_state.lockTimeoutMs);
         switch (a) {
         case Acquired::Granted: break;
         case Acquired::Parked: return Step::Parked;
@@ -609,7 +912,7 @@ BatchEngine::Step BatchEngine::runSql(const BatchStatement& statement, const QSt
             const ServerError e = storeError(m_db);
             if (code == SQLITE_CONSTRAINT_TRIGGER && e.number != 8115)
                 return triggerError(statement, e.text);
-            return statementError(statement, e);
+            return fail(statement, e);
         }
         const DoneKind doneKind = procedure ? DoneKind::DoneInProc : DoneKind::Done;
         if (columns > 0) {

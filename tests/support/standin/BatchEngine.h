@@ -1,12 +1,15 @@
 #pragma once
 
 #include "BatchSplit.h"
+#include "CharacterColumns.h"
 #include "ServerErrors.h"
 #include "SessionLocks.h"
 #include "TdsTokens.h"
+#include "platform/db/TsqlDialect.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -32,9 +35,19 @@ struct EngineLink {
 };
 
 // The session as SQL Server keeps it: its settings, its transaction and the
-// batches it runs on the session's own connection to the store, statement by
-// statement, with SQL Server's errors. A statement that has to wait for a
-// lock parks the batch; it goes on when the lock comes (see SessionLocks).
+// batches it runs on the session's own connection to the store.
+//
+// A batch is compiled whole before any of it runs, as SQL Server does: a
+// syntax error, SQLite's own syntax, an unknown function, an unknown column
+// of a known table or an undeclared variable anywhere answers SQL Server's
+// error and nothing runs (not even a BEGIN TRANSACTION at its head). A
+// statement naming a table the store lacks is compiled when it is reached
+// (SQL Server's deferred name resolution): the statements before it run,
+// and error 208 ends the batch. Then the statements run one by one, with
+// SQL Server's errors and their reach (ErrorScope). Every plain literal
+// ('...') is first put through the collation's code page, as SQL Server
+// converts it; N'...' stays whole. A statement that has to wait for a lock
+// parks the batch; it goes on when the lock comes (see SessionLocks).
 class BatchEngine {
 public:
     BatchEngine(Server& server, int spid, EngineLink link);
@@ -42,8 +55,9 @@ public:
     BatchEngine(const BatchEngine&) = delete;
     BatchEngine& operator=(const BatchEngine&) = delete;
 
-    // Opens the session's connection to the store; "" or why not.
-    QString open();
+    // Opens the session's connection to the store for the database the
+    // login named; "" or why not.
+    QString open(const QString& database);
 
     bool running() const { return m_batch.running; }
     // Runs a batch; its answer goes to the link when it ends (at once, or
@@ -70,6 +84,10 @@ private:
         QHash<QString, QVariant> variables; // DECLAREd @names, upper-cased
         bool running = false;
     };
+    struct Savepoint {
+        QString name;
+        bool inStore; // a SQLite savepoint; false: set before the store's transaction began
+    };
     // Settings and state of the session as SQL Server keeps them.
     struct State {
         bool noCount = false;
@@ -79,16 +97,37 @@ private:
         quint64 descriptor = 0;
         bool storeTransaction = false; // BEGIN IMMEDIATE ran on the store
         qint64 rowCount = 0;           // @@ROWCOUNT
+        QString transactionName;       // of the outermost BEGIN TRAN name
+        std::vector<Savepoint> savepoints;
     };
+    // How a statement's text becomes the store's.
+    enum class Pass { Compile, Run };
 
     void runBatch();
+    void finishBatch();
+    // The batch's first compile error (and its line), if any; statements
+    // naming a table the store lacks are left for their turn.
+    std::optional<ServerError> compile(int* line);
+    std::optional<ServerError> compileStatement(const BatchStatement& statement, QSet<QString>& declared);
+    std::optional<ServerError> compileSql(const QString& text);
+    // The statement's text as the store runs it: variables replaced (at
+    // compile, declared ones by NULL), plain literals through the code page,
+    // writes into character columns and comparisons of char columns shaped,
+    // then the dialect's translation.
+    db::TsqlTranslation storeText(const QString& text);
+    std::vector<TableColumn> columnsOf(const QString& table);
     Step runStatement(const BatchStatement& statement);
     Step runSet(const BatchStatement& statement);
     Step runDeclare(const BatchStatement& statement);
     Step runTransactionText(const BatchStatement& statement);
     Step runExec(const BatchStatement& statement);
     Step runAppLock(const BatchStatement& statement, size_t firstArgument, const QString& resultVariable);
+    Step runReleaseAppLock(const BatchStatement& statement, size_t firstArgument, const QString& resultVariable);
+    Step runSave(const BatchStatement& statement);
+    Step rollbackToSavepoint(const BatchStatement& statement, const QString& name);
     Step runSql(const BatchStatement& statement, const QString& text);
+    // A run-time error, with the reach SQL Server gives it.
+    Step fail(const BatchStatement& statement, const ServerError& error);
     Step statementError(const BatchStatement& statement, const ServerError& error);
     Step deadlockVictim(const BatchStatement& statement);
     Step triggerError(const BatchStatement& statement, const QString& text);
@@ -103,7 +142,7 @@ private:
     // The text with @@ROWCOUNT, @@TRANCOUNT, @@SPID and declared variables
     // replaced by their values; false (the name in *undeclared) for an
     // undeclared variable.
-    bool substitute(const QString& text, QString* out, QString* undeclared) const;
+    bool substitute(const QString& text, QString* out, QString* undeclared, Pass pass = Pass::Run) const;
     // DONE status with the COUNT bit unless NOCOUNT is on.
     quint16 counted(quint16 status) const;
 
@@ -116,8 +155,10 @@ private:
     db::SqliteConnection* m_sqlite = nullptr;
     sqlite3* m_db = nullptr;
 
+    QString m_database;
     State m_state;
     Batch m_batch;
+    QHash<QString, std::vector<TableColumn>> m_columns; // of this batch
 };
 
 } // namespace knit::standin

@@ -43,7 +43,9 @@ void SessionLocks::endStatement()
     m_server.locks().releaseStatementLocks(m_spid);
 }
 
-void SessionLocks::releaseAll() { m_server.locks().releaseAll(m_spid); }
+void SessionLocks::releaseTransactionLocks() { m_server.locks().releaseTransactionLocks(m_spid); }
+
+bool SessionLocks::release(const QString& resource) { return m_server.locks().release(m_spid, resource); }
 
 void SessionLocks::granted()
 {
@@ -76,10 +78,9 @@ void SessionLocks::cancel()
     clearStatement();
 }
 
-SessionLocks::Acquired SessionLocks::acquire(const QString& resource, LockMode mode, bool untilTransactionEnd,
-                                             int timeoutMs)
+SessionLocks::Acquired SessionLocks::acquire(const QString& resource, LockMode mode, LockOwner owner, int timeoutMs)
 {
-    switch (m_server.locks().request(m_spid, resource, mode, untilTransactionEnd)) {
+    switch (m_server.locks().request(m_spid, resource, mode, owner)) {
     case LockTable::Outcome::Granted: return Acquired::Granted;
     case LockTable::Outcome::Deadlock: return Acquired::Deadlock;
     case LockTable::Outcome::Waiting: break;
@@ -118,7 +119,10 @@ AppLockCall readAppLockCall(const BatchStatement& statement, size_t at, const QH
     }
     AppLockCall call;
     const QString mode = arguments.value(QStringLiteral("@LOCKMODE")).toString().toUpper();
-    call.owner = arguments.value(QStringLiteral("@LOCKOWNER"), QStringLiteral("Transaction")).toString().toUpper();
+    const QString owner = arguments.value(QStringLiteral("@LOCKOWNER"), QStringLiteral("Transaction")).toString().toUpper();
+    call.owner = owner == QLatin1String("TRANSACTION") ? std::optional(LockOwner::Transaction)
+               : owner == QLatin1String("SESSION")     ? std::optional(LockOwner::Session)
+                                                       : std::nullopt;
     bool timeoutGiven = false;
     const int timeout = arguments.value(QStringLiteral("@LOCKTIMEOUT")).toString().toInt(&timeoutGiven);
     if (timeoutGiven)

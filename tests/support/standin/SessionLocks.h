@@ -32,7 +32,7 @@ public:
 
     // Granted, parked (timeoutMs < 0: waits for ever; 0: times out at once)
     // or refused as a deadlock victim.
-    Acquired acquire(const QString& resource, LockMode mode, bool untilTransactionEnd, int timeoutMs);
+    Acquired acquire(const QString& resource, LockMode mode, LockOwner owner, int timeoutMs);
     // The server granted the parked request: the statement goes on.
     void granted();
     // A cancel: the parked wait is given up and the statement's locks go.
@@ -41,8 +41,10 @@ public:
     void endStatement();
     // A new batch starts: no statement is resumed.
     void startBatch();
-    // The transaction ended: every lock of the session goes.
-    void releaseAll();
+    // The transaction ended: its locks go, not those the session owns.
+    void releaseTransactionLocks();
+    // sp_releaseapplock: one lock goes; false when it was not held.
+    bool release(const QString& resource);
 
     bool parked() const { return m_parked; }
     // The current statement runs again after a wait.
@@ -65,14 +67,15 @@ private:
     bool m_timedOut = false;
 };
 
-// sp_getapplock's named arguments as a statement gives them: @Resource,
-// @LockMode (Shared, Update, Exclusive; nothing for another mode),
-// @LockOwner (Transaction when absent) and @LockTimeout (ms). A variable
-// stands for its value in `variables` (upper-cased names).
+// The named arguments of sp_getapplock and sp_releaseapplock as a statement
+// gives them: @Resource, @LockMode (Shared, Update, Exclusive; nothing for
+// another mode), @LockOwner (Transaction when absent; nothing for another
+// owner) and @LockTimeout (ms). A variable stands for its value in
+// `variables` (upper-cased names).
 struct AppLockCall {
     QString resource;
     std::optional<LockMode> mode;
-    QString owner; // upper-cased
+    std::optional<LockOwner> owner;
     std::optional<int> timeoutMs;
 };
 AppLockCall readAppLockCall(const BatchStatement& statement, size_t firstArgument,

@@ -131,4 +131,22 @@ void SqlServerStandIn::resetRoundTrips()
     m_control->roundTrips.clear();
 }
 
+bool SqlServerStandIn::faultPending() const
+{
+    QMutexLocker lock(&m_control->mutex);
+    return !m_control->deadlockText.isEmpty() || !m_control->dropText.isEmpty() || m_control->silenceCommit;
+}
+
+void SqlServerStandIn::recordBatches(bool on)
+{
+    QMutexLocker lock(&m_control->mutex);
+    m_control->recordBatches = on;
+}
+
+QStringList SqlServerStandIn::takeBatches()
+{
+    QMutexLocker lock(&m_control->mutex);
+    return std::exchange(m_control->batches, {});
+}
+
 } // namespace knit::standin

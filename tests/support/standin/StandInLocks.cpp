@@ -21,12 +21,12 @@ bool LockTable::grantableNow(const Resource& r, Session session, LockMode mode) 
     return true;
 }
 
-LockTable::Outcome LockTable::request(Session session, const QString& resource, LockMode mode, bool untilTransactionEnd)
+LockTable::Outcome LockTable::request(Session session, const QString& resource, LockMode mode, LockOwner owner)
 {
     Resource& r = m_resources[resource];
     const auto held = r.holders.find(session);
     if (held != r.holders.end() && strength(held->second.mode) >= strength(mode)) {
-        held->second.untilTransactionEnd = held->second.untilTransactionEnd || untilTransactionEnd;
+        held->second.owner = std::max(held->second.owner, owner);
         return Outcome::Granted;
     }
     // First come, first served: a request never overtakes an earlier waiter,
@@ -35,15 +35,15 @@ LockTable::Outcome LockTable::request(Session session, const QString& resource, 
     const bool converting = held != r.holders.end();
     if ((r.queue.empty() || converting) && grantableNow(r, session, mode)) {
         if (held == r.holders.end())
-            r.holders.emplace(session, Hold{mode, untilTransactionEnd});
+            r.holders.emplace(session, Hold{mode, owner});
         else
-            held->second = {std::max(mode, held->second.mode), held->second.untilTransactionEnd || untilTransactionEnd};
+            held->second = {std::max(mode, held->second.mode), std::max(held->second.owner, owner)};
         return Outcome::Granted;
     }
     if (converting)
-        r.queue.insert(r.queue.begin(), {session, mode, untilTransactionEnd});
+        r.queue.insert(r.queue.begin(), {session, mode, owner});
     else
-        r.queue.push_back({session, mode, untilTransactionEnd});
+        r.queue.push_back({session, mode, owner});
     m_waiting.insert(session, resource);
     std::vector<Session> seen;
     for (Session blocker : blockersOf(session)) {
@@ -99,14 +99,27 @@ void LockTable::cancelWait(Session session)
     grantWaiters(); // those behind it may go now
 }
 
-void LockTable::releaseStatementLocks(Session session)
+void LockTable::releaseUpTo(Session session, LockOwner owner)
 {
     for (Resource& r : m_resources) {
         const auto held = r.holders.find(session);
-        if (held != r.holders.end() && !held->second.untilTransactionEnd)
+        if (held != r.holders.end() && held->second.owner <= owner)
             r.holders.erase(held);
     }
     grantWaiters();
+}
+
+void LockTable::releaseStatementLocks(Session session) { releaseUpTo(session, LockOwner::Statement); }
+
+void LockTable::releaseTransactionLocks(Session session) { releaseUpTo(session, LockOwner::Transaction); }
+
+bool LockTable::release(Session session, const QString& resource)
+{
+    const auto r = m_resources.find(resource);
+    if (r == m_resources.end() || r->holders.erase(session) == 0)
+        return false;
+    grantWaiters();
+    return true;
 }
 
 void LockTable::releaseAll(Session session)
@@ -138,10 +151,9 @@ void LockTable::grantWaiters()
             r.queue.erase(r.queue.begin());
             const auto held = r.holders.find(w.session);
             if (held == r.holders.end())
-                r.holders.emplace(w.session, Hold{w.mode, w.untilTransactionEnd});
+                r.holders.emplace(w.session, Hold{w.mode, w.owner});
             else
-                held->second = {std::max(held->second.mode, w.mode),
-                                held->second.untilTransactionEnd || w.untilTransactionEnd};
+                held->second = {std::max(held->second.mode, w.mode), std::max(held->second.owner, w.owner)};
             m_waiting.remove(w.session);
             granted.push_back(w.session);
         }

@@ -13,6 +13,11 @@ namespace knit::standin {
 // update with shared only; exclusive with nothing.
 enum class LockMode { Shared, Update, Exclusive };
 
+// How long a lock lasts: to the statement's end, to the transaction's end, or
+// (an application lock of @LockOwner = 'Session') until it is released or the
+// session ends. A lock asked for again keeps the longer of the two.
+enum class LockOwner { Statement, Transaction, Session };
+
 // The lock manager of the stand-in: named resources held by sessions, a FIFO
 // queue of waiters per resource and a wait-for graph checked on every new
 // wait. All calls come from the stand-in's one thread.
@@ -42,12 +47,17 @@ public:
     // close a cycle of waits, refuses it (Deadlock): the newest waiter is the
     // victim. A lock the session already holds in a mode at least as strong
     // is granted at once.
-    Outcome request(Session session, const QString& resource, LockMode mode, bool untilTransactionEnd);
+    Outcome request(Session session, const QString& resource, LockMode mode, LockOwner owner);
     // Ends a wait that timed out or was cancelled.
     void cancelWait(Session session);
-    // Releases the session's locks of one statement (not those held to the
-    // transaction's end).
+    // Releases the session's locks of one statement (not those held longer).
     void releaseStatementLocks(Session session);
+    // Releases the session's locks of its transaction and statement, not
+    // those the session owns.
+    void releaseTransactionLocks(Session session);
+    // Releases one lock of the session, whatever its owner; false when the
+    // session does not hold it.
+    bool release(Session session, const QString& resource);
     // Releases everything the session holds and ends its wait.
     void releaseAll(Session session);
 
@@ -56,12 +66,12 @@ public:
 private:
     struct Hold {
         LockMode mode;
-        bool untilTransactionEnd;
+        LockOwner owner;
     };
     struct Wait {
         Session session;
         LockMode mode;
-        bool untilTransactionEnd;
+        LockOwner owner;
     };
     struct Resource {
         std::map<Session, Hold> holders;
@@ -74,6 +84,7 @@ private:
     std::vector<Session> blockersOf(Session session) const;
     bool reaches(Session from, Session target, std::vector<Session>& seen) const;
     void grantWaiters();
+    void releaseUpTo(Session session, LockOwner owner);
 
     std::function<void(Session)> m_granted;
     QHash<QString, Resource> m_resources;

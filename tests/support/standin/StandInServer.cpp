@@ -63,6 +63,13 @@ void StandInControl::setWaiting(int spid, bool on)
         waiting.remove(spid);
 }
 
+void StandInControl::recordBatch(const QString& text)
+{
+    QMutexLocker lock(&mutex);
+    if (recordBatches)
+        batches << text;
+}
+
 // ---------------------------------------------------------------- server
 
 Server::Server(QString storeFile, std::shared_ptr<const Clock> clock, std::shared_ptr<StandInControl> control)

@@ -28,6 +28,8 @@ struct StandInControl {
     int delayMs = 0;
     QMap<int, qint64> roundTrips;
     QSet<int> waiting; // sessions parked on a lock
+    bool recordBatches = false;
+    QStringList batches; // every SQL batch received while recordBatches is on
 
     // One-shot faults: true (and disarmed) when the statement matches.
     bool takeDeadlock(const QString& statement);
@@ -37,6 +39,7 @@ struct StandInControl {
     int delay() const;
     void countRoundTrip(int spid);
     void setWaiting(int spid, bool waiting);
+    void recordBatch(const QString& text);
 };
 
 class Session;

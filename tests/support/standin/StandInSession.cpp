@@ -151,7 +151,7 @@ void Session::answerLogin(const QByteArray& login)
     QString database = field(68);
     if (database.isEmpty())
         database = QStringLiteral("master");
-    const QString storeError = m_engine.open();
+    const QString storeError = m_engine.open(database);
     if (!storeError.isEmpty()) {
         out.error(4060, 1, 11, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed. (%2)")
                                    .arg(database, storeError), ServerName, 1);

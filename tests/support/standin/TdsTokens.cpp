@@ -134,7 +134,32 @@ QByteArray koreanCollation()
 QByteArray codePage949(const QString& text)
 {
     QStringEncoder encoder("CP949");
-    return encoder.isValid() ? QByteArray(encoder(text)) : text.toLatin1();
+    if (!encoder.isValid())
+        return text.toLatin1();
+    QByteArray whole = encoder(text);
+    if (!encoder.hasError() && QString(QStringDecoder("CP949")(whole)) == text)
+        return whole;
+    // Letter by letter, so that one the code page lacks becomes '?' as it
+    // does on SQL Server, whatever the converter puts in its place (a
+    // converter that met such a letter is not used again).
+    QByteArray out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView letter = QStringView(text).mid(i, n);
+        QStringEncoder letterEncoder("CP949");
+        const QByteArray bytes = letterEncoder(letter);
+        const bool kept = !letterEncoder.hasError() && !bytes.isEmpty() && QString(QStringDecoder("CP949")(bytes)) == letter;
+        out += kept ? bytes : QByteArray("?");
+        i += n;
+    }
+    return out;
+}
+
+QString codePageText(const QString& text)
+{
+    QStringDecoder decoder("CP949");
+    return decoder.isValid() ? QString(decoder(codePage949(text))) : QString::fromLatin1(text.toLatin1());
 }
 
 void TokenWriter::loginAck(const QString& programName)

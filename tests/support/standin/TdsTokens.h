@@ -86,8 +86,12 @@ struct WireColumn {
 
 // The collation every text column and the session carry: Korean_Wansung_CI_AS.
 QByteArray koreanCollation();
-// Text in the collation's code page (949), as varchar and char values travel.
+// Text in the collation's code page (949), as varchar and char values travel
+// and are stored; a letter the code page lacks becomes '?'.
 QByteArray codePage949(const QString& text);
+// What of the text the code page keeps: the text as a varchar value or a
+// plain literal ('...' without N) holds it.
+QString codePageText(const QString& text);
 
 // Tokens of one response, appended in order.
 class TokenWriter {
