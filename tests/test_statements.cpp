@@ -13,6 +13,7 @@
 #include "support/ManualClock.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -691,6 +692,16 @@ TEST(DemoStore, HoldsEverythingTheScreensShow)
     EXPECT_GT(at.bigTeamActive, 80);
     for (const char* team : {"3011", "3012", "3013", "3021", "3022", "3023", "3031"})
         EXPECT_FALSE(fetch(workerQuery(QString::fromLatin1(team))).empty()) << team;
+    // One team named as a Vietnamese mill names its workers, accents and all:
+    // family name first, the given name last.
+    const Rows vietnamese = fetch(workerQuery(at.vietnameseTeam));
+    ASSERT_FALSE(vietnamese.empty());
+    static const QRegularExpression accented(QStringLiteral("[\\x{00C0}-\\x{01B0}\\x{1EA0}-\\x{1EF9}]"));
+    for (const QStringList& worker : vietnamese) {
+        const QString name = worker[2];
+        EXPECT_GE(name.split(QLatin1Char(' ')).size(), 3) << name.toStdString();
+        EXPECT_TRUE(name.contains(accented)) << name.toStdString();
+    }
 
     EXPECT_EQ(fetch(codeCheck("tsl15", "code", "sname", "대한섬유", "SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'")),
               (Rows{{"0002", "대한섬유"}}));

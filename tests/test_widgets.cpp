@@ -2,6 +2,7 @@
 // the self-sizing label, and the touch signals.
 #include "platform/ScreenCover.h"
 #include "platform/widgets/MessageBoxes.h"
+#include "platform/widgets/NameFit.h"
 #include "platform/widgets/Panel3D.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/SpreadGrid.h"
@@ -88,6 +89,43 @@ TEST(TouchLabel, SelfSizingLabelTakesTheWidthOfItsCaption)
     window.resize(2048, 1536);
     layout->relayout();
     EXPECT_EQ(label->captionWidthTwips(), longName);
+}
+
+// A Vietnamese name shortened for its room keeps its given name, the last
+// word, by which its worker is called; the words before it give way first.
+TEST(NameFit, TheGivenNameStaysWhole)
+{
+    const auto tenPerLetter = [](const QString& line) { return 10.0 * line.size(); };
+    const struct {
+        const char* name;
+        int width, lines;
+        const char* shown;
+    } cases[] = {
+        {"Nguyễn Thị Thu Hường", 200, 1, "Nguyễn Thị Thu Hường"},
+        {"Nguyễn Thị Thu Hường", 190, 1, "Nguyễn T. T. Hường"},
+        {"Nguyễn Thị Thu Hường", 140, 1, "N. T. T. Hường"},
+        {"Nguyễn Thị Thu Hường", 100, 2, "Nguyễn Thị\nThu Hường"},
+        {"Nguyễn Thị Thu Hường", 60, 2, "…Hường"},
+        {"Nguyễn Thị Thu Hường", 100, 1, "…Hường"},
+        {"Nguyễn Thị Thu Hường", 50, 1, "Hường"},
+        {"Nguyễn Thị Thu Hường", 40, 1, "Hườ…"},
+        {"Đỗ Thị Hường", 120, 1, "Đỗ Thị Hường"},
+        {"Đỗ Thị Hường", 110, 1, "Đỗ T. Hường"},
+        {"Lê Nam", 50, 1, "…Nam"},
+        {"  Đỗ   Thị  Hường ", 120, 1, "Đỗ Thị Hường"}, // blanks as typed go
+        {"김민지", 30, 1, "김민지"},                     // one word: whole
+        {"김민지", 20, 1, "김…"},                        // or cut at its end
+        {"", 100, 1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(knit::ui::fitPersonName(QString::fromUtf8(c.name), c.width, c.lines, tenPerLetter),
+                  QString::fromUtf8(c.shown))
+            << c.name << " in " << c.width << " x " << c.lines;
+    // The worker's name over the code: the code line stays as it is.
+    EXPECT_EQ(knit::ui::fitNameLines(QStringLiteral("Đỗ Thị Hường\r\n(E0097)"), 110, 2, tenPerLetter),
+              QStringLiteral("Đỗ T. Hường\n(E0097)"));
+    EXPECT_EQ(knit::ui::fitNameLines(QStringLiteral("Nguyễn Thị Thu Hường\r\n(E0097)"), 100, 3, tenPerLetter),
+              QStringLiteral("Nguyễn Thị\nThu Hường\n(E0097)"));
 }
 
 TEST(SpreadGrid, CountsRowsAndColumnsFromOne)

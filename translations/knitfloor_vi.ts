@@ -9,15 +9,15 @@
     </message>
     <message>
         <source>Day</source>
-        <translation>Ca ngày</translation>
+        <translation>Ca sáng</translation>
     </message>
     <message>
         <source>Night</source>
-        <translation>Ca tối</translation>
+        <translation>Ca chiều</translation>
     </message>
     <message>
         <source>Evening</source>
-        <translation>Ca đêm</translation>
+        <translation>Ca đêm</translation>
     </message>
     <message>
         <source>Whole floor</source>
@@ -118,10 +118,6 @@
 <context>
     <name>production</name>
     <message>
-        <source>DELETE</source>
-        <translation>XÓA</translation>
-    </message>
-    <message>
         <source>Server Error</source>
         <translation>Lỗi máy chủ</translation>
     </message>
@@ -143,7 +139,7 @@
     </message>
     <message>
         <source>Question</source>
-        <translation>Câu hỏi</translation>
+        <translation>Xác nhận</translation>
     </message>
     <message>
         <source>Do you want to quit working order?     </source>
@@ -159,7 +155,7 @@
     </message>
     <message>
         <source>OverProduction !</source>
-        <translation>Sản xuất vượt đơn hàng !</translation>
+        <translation>Sản xuất vượt đơn hàng!</translation>
     </message>
     <message>
         <source>Save</source>
@@ -199,7 +195,7 @@
     </message>
     <message>
         <source>(ROLL NO)</source>
-        <translation>(SỐ CUỘN)</translation>
+        <translation>(MÃ CUỘN)</translation>
     </message>
     <message>
         <source>(ROLL COUNT)</source>
@@ -223,11 +219,40 @@
     </message>
     <message>
         <source>the weight %1 kg is far from this order&apos;s usual %2 kg: save anyway?</source>
-        <translation>Cân nặng %1 kg khác xa mức thường của đơn hàng này (%2 kg): vẫn lưu?</translation>
+        <translation>Trọng lượng %1 kg khác xa mức thường của đơn hàng này (%2 kg): vẫn lưu?</translation>
     </message>
     <message>
         <source>usual %1 kg</source>
-        <translation>thường %1 kg</translation>
+        <translation>mức thường %1 kg</translation>
+    </message>
+    <message>
+        <source>DELETE</source>
+        <comment>clear: the keypad&apos;s key that empties the field</comment>
+        <translation>NHẬP LẠI</translation>
+    </message>
+    <message>
+        <source>The order chosen: %1 %2
+Fabric: %3
+Worker: %4
+Remain: %5
+Work on this order?</source>
+        <translation>Đơn hàng đã chọn: %1 %2
+Vải: %3
+Công nhân: %4
+Còn thiếu: %5
+Làm đơn hàng này?</translation>
+    </message>
+    <message>
+        <source>(LOT NO)</source>
+        <translation>(SỐ LÔ)</translation>
+    </message>
+    <message>
+        <source>(RPM)</source>
+        <translation>(VÒNG/PHÚT)</translation>
+    </message>
+    <message>
+        <source>ROOM %1</source>
+        <translation>PHÒNG %1</translation>
     </message>
     <message>
         <source>The link to the server was lost while roll %1 was being saved. Whether it was stored is checked when the link is back.</source>
@@ -262,11 +287,11 @@
     <name>records</name>
     <message>
         <source>The label of roll %1 was not printed.</source>
-        <translation>Nhãn của cuộn vải %1 chưa được in.</translation>
+        <translation>Nhãn của cuộn %1 chưa được in.</translation>
     </message>
     <message>
         <source>Print it again with 바코드 재출력.</source>
-        <translation>Hãy in lại bằng nút 바코드 재출력.</translation>
+        <translation>Hãy in lại bằng nút 바코드 재출력 (IN LẠI NHÃN).</translation>
     </message>
     <message>
         <source>Printing label</source>
@@ -330,15 +355,15 @@
     </message>
     <message>
         <source>CONNECTED</source>
-        <translation>ĐÃ KẾT NỐI</translation>
+        <translation>CÂN ĐÃ KẾT NỐI</translation>
     </message>
     <message>
         <source>NOT CONNECTED</source>
-        <translation>CHƯA KẾT NỐI</translation>
+        <translation>MẤT KẾT NỐI CÂN</translation>
     </message>
     <message>
         <source>(Roll No)</source>
-        <translation>(Số cuộn)</translation>
+        <translation>(Mã cuộn)</translation>
     </message>
     <message>
         <source>(Combo)</source>
@@ -346,11 +371,11 @@
     </message>
     <message>
         <source>(Worker)</source>
-        <translation>(Thợ)</translation>
+        <translation>(Công nhân)</translation>
     </message>
     <message>
         <source>(Weight    (Kg))</source>
-        <translation>(Cân nặng)</translation>
+        <translation>(Trọng lượng)</translation>
     </message>
     <message>
         <source>Server Error</source>
@@ -370,11 +395,46 @@
     </message>
     <message>
         <source>ORDERS</source>
-        <translation>LỆNH</translation>
+        <translation>ĐƠN HÀNG</translation>
     </message>
     <message>
         <source>CLOSE</source>
         <translation>ĐÓNG</translation>
+    </message>
+    <message>
+        <source>Lot: </source>
+        <translation>Lô: </translation>
+    </message>
+    <message>
+        <source>Knit date %1, machine %2, weight %3 kg.
+Print its label again?</source>
+        <translation>Ngày dệt %1, máy %2, trọng lượng %3 kg.
+In lại nhãn của cuộn này?</translation>
+    </message>
+    <message>
+        <source>Reprint label</source>
+        <translation>In lại nhãn</translation>
+    </message>
+    <message>
+        <source>Enter the roll number!</source>
+        <translation>Hãy nhập mã cuộn!</translation>
+    </message>
+    <message>
+        <source>No roll has this number!</source>
+        <translation>Không có cuộn nào mang mã này!</translation>
+    </message>
+    <message>
+        <source>No printer is installed. Install one and try again.</source>
+        <translation>Chưa cài máy in. Hãy cài máy in rồi thử lại.</translation>
+    </message>
+    <message>
+        <source>(RPM)</source>
+        <comment>rpm short: a narrow column</comment>
+        <translation>(v/p)</translation>
+    </message>
+    <message>
+        <source>(COUNT)</source>
+        <translation>(Số vòng)</translation>
     </message>
 </context>
 <context>
@@ -390,6 +450,16 @@
     <message>
         <source>The program could not start and will end.</source>
         <translation>Chương trình không khởi động được và sẽ đóng.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Lỗi</translation>
+    </message>
+    <message>
+        <source>The program could not be prepared and ends.
+Start it again once it has ended.</source>
+        <translation>Chương trình không chuẩn bị được và sẽ đóng.
+Hãy mở lại sau khi chương trình đã đóng.</translation>
     </message>
 </context>
 <context>
@@ -461,6 +531,41 @@
     <message>
         <source>OK</source>
         <translation>ĐỒNG Ý</translation>
+    </message>
+    <message>
+        <source>LOT NO</source>
+        <translation>SỐ LÔ</translation>
+    </message>
+    <message>
+        <source>(Day)</source>
+        <extracomment>the shift from 06:00 to 14:00</extracomment>
+        <translation>(Ca sáng)</translation>
+    </message>
+    <message>
+        <source>(Night)</source>
+        <extracomment>the shift from 14:00 to 22:00</extracomment>
+        <translation>(Ca chiều)</translation>
+    </message>
+    <message>
+        <source>(Evening)</source>
+        <extracomment>the shift from 22:00 to 06:00</extracomment>
+        <translation>(Ca đêm)</translation>
+    </message>
+    <message>
+        <source>END</source>
+        <translation>KẾT THÚC</translation>
+    </message>
+    <message>
+        <source>REPRINT LABEL</source>
+        <translation>IN LẠI NHÃN</translation>
+    </message>
+    <message>
+        <source>(ROLL NO)</source>
+        <translation>(MÃ CUỘN)</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>HỦY</translation>
     </message>
 </context>
 </TS>

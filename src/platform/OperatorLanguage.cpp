@@ -20,7 +20,30 @@ bool plausibleCode(const QString& code)
     return form.match(code).hasMatch();
 }
 
+// The language whose translation is installed; empty in English. One per
+// process, like the installed translation itself.
+const OperatorLanguage*& languageInUse()
+{
+    static const OperatorLanguage* inUse = nullptr;
+    return inUse;
+}
+
 } // namespace
+
+bool operatorLanguageSet()
+{
+    return languageInUse() != nullptr;
+}
+
+QString operatorLanguageLine(const QString& translated)
+{
+    return operatorLanguageSet() ? translated : QString();
+}
+
+QString withOperatorLine(const QString& separator, const QString& translated)
+{
+    return operatorLanguageSet() ? separator + translated : QString();
+}
 
 QString OperatorLanguage::fileName(const QString& code)
 {
@@ -48,6 +71,7 @@ OperatorLanguage::OperatorLanguage(const QString& code, const QStringList& folde
         if (QCoreApplication::instance())
             QCoreApplication::installTranslator(translator.get());
         m_translator = std::move(translator);
+        languageInUse() = this;
         m_code = wanted;
         m_file = path;
         return;
@@ -60,6 +84,8 @@ OperatorLanguage::~OperatorLanguage()
 {
     if (m_translator && QCoreApplication::instance())
         QCoreApplication::removeTranslator(m_translator.get());
+    if (languageInUse() == this)
+        languageInUse() = nullptr;
 }
 
 QStringList translationFolders()

@@ -49,6 +49,21 @@ private:
     std::unique_ptr<QTranslator> m_translator;
 };
 
+// Whether a language other than English is in use: an OperatorLanguage that
+// installed a translation exists.
+bool operatorLanguageSet();
+
+// The operator's line of a text whose English screen shows the Korean line
+// alone (a Korean-only box, the inspection rooms' buttons): the translation
+// while a language is set, "" in English, so that the English screens stay as
+// they are. Pass the text through QCoreApplication::translate, so that it is
+// found for the .ts files:
+//   QStringLiteral("단번을 입력하세요!")
+//       + withOperatorLine(QStringLiteral("\r\n\r\n"), QCoreApplication::translate("records", "Enter the roll number!"))
+QString operatorLanguageLine(const QString& translated);
+// separator + translated while a language is set; "" in English.
+QString withOperatorLine(const QString& separator, const QString& translated);
+
 // Where translations are looked for, in this order: the system directory,
 // the program's translations folder (beside the program, or
 // <prefix>/share/knitfloor/translations for an installed program), then the

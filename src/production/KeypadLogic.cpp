@@ -10,8 +10,14 @@ namespace knit::keypad {
 namespace {
 
 // The face is kept in English (the source text); the keypad's picture shows
-// its translation (KeyFaces).
-const char* const DeleteFace = QT_TRANSLATE_NOOP("production", "DELETE");
+// its translation (KeyFaces), which names the key's meaning: it clears the
+// field, where the correction bar's DELETE deletes a roll.
+struct WordedFace {
+    const char* source;
+    const char* comment;
+};
+constexpr WordedFace DeleteFace
+    = QT_TRANSLATE_NOOP3("production", "DELETE", "clear: the keypad's key that empties the field");
 
 std::vector<Key> makeLetterKeys()
 {
@@ -20,7 +26,8 @@ std::vector<Key> makeLetterKeys()
         const QString letter(QChar(u'A' + i));
         keys.push_back({Block::Letters, i, KeyKind::Character, letter, letter, i / 10 + 1, i % 10 + 1});
     }
-    keys.push_back({Block::Letters, 26, KeyKind::Delete, QString(), QString::fromLatin1(DeleteFace), 3, 7, 1, 4});
+    keys.push_back({Block::Letters, 26, KeyKind::Delete, QString(), QString::fromLatin1(DeleteFace.source), 3, 7, 1, 4,
+                    DeleteFace.comment});
     return keys;
 }
 

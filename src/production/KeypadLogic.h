@@ -44,6 +44,9 @@ struct Key {
     QString face;       // what the key shows
     int row, column;    // 1-based place in its block
     int rowSpan = 1, columnSpan = 1;
+    // Which meaning of a worded face its translation takes (the DELETE
+    // that empties the field is not the DELETE of a roll); nullptr for none.
+    const char* faceMeaning = nullptr;
 };
 
 // Letter block BTN_STR 0..26 (ten columns, three rows), by index.

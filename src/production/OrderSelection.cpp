@@ -9,6 +9,7 @@
 #include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
 #include "terminal/OrderRows.h"
+#include "terminal/ShiftRule.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/ShellView.h"
 
@@ -65,14 +66,14 @@ void OrderSelection::BTNORD_Click(int index)
         const QString remainingNote = order.remainingNote();
 
         m_entry.LBLMAKEDATE->setCaption(s.LBLDATE1->caption().trimmed() + QLatin1Char(' ')
-                                        + s.LBLDN->caption().trimmed());
+                                        + shownShiftLabel(s.LBLDN->caption()).trimmed());
 
         const QString workerName = order.workerName();
         m_entry.LBLWORKER->setCaption(workerName.isEmpty() ? QString()
                                                            : workerName + kCrLf + QLatin1Char('(')
                                                                  + order.workerCode() + QLatin1Char(')'));
 
-        const QString caption = fabricCaption(fabricName, remainingNote);
+        const QString caption = fabricCaption(fabricName, shownRemainingNote(remainingNote));
         m_entry.LBLSNAME->setCaption(caption);
         m_entry.LBLSNAME->setFontSize(fabricCaptionFontSize(caption));
         m_entry.LBLSNAME->setFontBold(true);
@@ -89,7 +90,8 @@ void OrderSelection::BTNORD_Click(int index)
         // Empty quantities count as 0; a text that is no number is an error.
         const double shortfall = order.shortfall();
         const QString question =
-            orderConfirmationText(s.LBLDATE->caption(), s.LBLDN->caption(), fabricName, workerName, shortfall);
+            orderConfirmationText(s.LBLDATE->caption(), shownShiftLabel(s.LBLDN->caption()), fabricName, workerName,
+                                  shortfall);
 
         // The needle count goes to the label as the statement gave it.
         m_label.CHIM_SU = order.text(ordercol::NeedleCount);

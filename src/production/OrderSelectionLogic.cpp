@@ -1,5 +1,7 @@
 #include "OrderSelectionLogic.h"
 
+#include "platform/OperatorLanguage.h"
+
 #include <QCoreApplication>
 
 namespace knit {
@@ -59,7 +61,13 @@ QString orderConfirmationText(const QString& workingDate, const QString& shiftLa
     return QStringLiteral("선택하신 작지정보는 ") + kCrLf + QStringLiteral("작지정보 : ") + workingDate.trimmed()
         + QLatin1Char(' ') + shiftLabel.trimmed() + kCrLf + QStringLiteral("원단명 : ") + fabricName.trimmed() + kCrLf
         + QStringLiteral("작업자 : ") + workerName + QStringLiteral(" 입니다. ") + kCrLf + QStringLiteral("미달량 : ")
-        + generalNumber(shortfall) + kCrLf + QStringLiteral("이작지정보로 작업하시겠습니까?");
+        + generalNumber(shortfall) + kCrLf + QStringLiteral("이작지정보로 작업하시겠습니까?")
+        + withOperatorLine(kCrLf + kCrLf,
+                           QCoreApplication::translate("production",
+                                                       "The order chosen: %1 %2\nFabric: %3\nWorker: %4\nRemain: %5\n"
+                                                       "Work on this order?")
+                               .arg(workingDate.trimmed(), shiftLabel.trimmed(), fabricName.trimmed(), workerName,
+                                    generalNumber(shortfall)));
 }
 
 QString overProductionText()

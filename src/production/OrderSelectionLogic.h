@@ -21,7 +21,9 @@ int fabricCaptionFontSize(const QString& caption);
 QString generalNumber(double value);
 
 // The question asked before an order is taken when its quantity is already
-// reached or the shift has changed since the board was loaded.
+// reached or the shift has changed since the board was loaded; while a
+// language is set, the same in the operator's language after it (shiftLabel
+// as shown, shownShiftLabel).
 QString orderConfirmationText(const QString& workingDate, const QString& shiftLabel, const QString& fabricName,
                               const QString& workerName, double shortfall);
 

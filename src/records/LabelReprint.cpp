@@ -1,5 +1,9 @@
 #include "LabelReprint.h"
 
+#include "platform/OperatorLanguage.h"
+
+#include <QCoreApplication>
+
 namespace knit {
 
 namespace {
@@ -71,22 +75,35 @@ LabelRecord reprintLabel(const ReprintRoll& roll, const QString& rollNumber)
 
 Message reprintQuestion(const ReprintRoll& roll)
 {
+    // "Lot: " is the one English word of the Korean text: the operator's language has its own.
     const QString text = roll.customerName + QStringLiteral(", ") + roll.styleNo + QStringLiteral(", ") + kCrLf
-        + roll.workSheetName + QStringLiteral(" ") + roll.comboName + kCrLf + QStringLiteral("Lot: ") + roll.lotNo
-        + kCrLf + QStringLiteral("생산일: ") + roll.jobDate + QStringLiteral(", 호기: ") + roll.machineName
-        + QStringLiteral(",  중량: ") + roll.weight + QStringLiteral(" kg") + kCrLf
-        + QStringLiteral("으로 출력하시겠습니까?    ");
-    return {QStringLiteral("바코드 재출력"), text, MsgIcon::Question, MsgButtons::YesNo};
+        + roll.workSheetName + QStringLiteral(" ") + roll.comboName + kCrLf
+        + QCoreApplication::translate("records", "Lot: ") + roll.lotNo + kCrLf + QStringLiteral("생산일: ")
+        + roll.jobDate + QStringLiteral(", 호기: ") + roll.machineName + QStringLiteral(",  중량: ") + roll.weight
+        + QStringLiteral(" kg") + kCrLf + QStringLiteral("으로 출력하시겠습니까?    ")
+        + withOperatorLine(kCrLf + kCrLf,
+                           QCoreApplication::translate("records",
+                                                       "Knit date %1, machine %2, weight %3 kg.\nPrint its label again?")
+                               .arg(roll.jobDate, roll.machineName, roll.weight));
+    return {QStringLiteral("바코드 재출력")
+                + withOperatorLine(QStringLiteral(" · "), QCoreApplication::translate("records", "Reprint label")),
+            text, MsgIcon::Question, MsgButtons::YesNo};
 }
 
 Message rollNumberMissingMessage()
 {
-    return {programTitle(), QStringLiteral(" 단번을 입력하세요!"), MsgIcon::None, MsgButtons::Ok};
+    return {programTitle(),
+            QStringLiteral(" 단번을 입력하세요!")
+                + withOperatorLine(kCrLf + kCrLf, QCoreApplication::translate("records", "Enter the roll number!")),
+            MsgIcon::None, MsgButtons::Ok};
 }
 
 Message rollNumberUnknownMessage()
 {
-    return {programTitle(), QStringLiteral("단번이 존재하지 않습니다!"), MsgIcon::None, MsgButtons::Ok};
+    return {programTitle(),
+            QStringLiteral("단번이 존재하지 않습니다!")
+                + withOperatorLine(kCrLf + kCrLf, QCoreApplication::translate("records", "No roll has this number!")),
+            MsgIcon::None, MsgButtons::Ok};
 }
 
 } // namespace knit

@@ -1,6 +1,7 @@
 #include "LabelWindow.h"
 
 #include "platform/LabelPrinter.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/MessageService.h"
 #include "platform/widgets/TouchLook.h"
 
@@ -45,8 +46,10 @@ QString rollWithoutLabel(const QString& rollNumber)
 Message FRMPRT::noPrinterMessage(const QString& rollNumber)
 {
     return {programTitle(),
-            QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.\r\n\r\n")
-                + rollWithoutLabel(rollNumber),
+            QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.")
+                + withOperatorLine(QStringLiteral("\r\n"),
+                                   QCoreApplication::translate("records", "No printer is installed. Install one and try again."))
+                + QStringLiteral("\r\n\r\n") + rollWithoutLabel(rollNumber),
             MsgIcon::None, MsgButtons::Ok};
 }
 

@@ -9,6 +9,7 @@
 #include "terminal/entry/EntryPanel.h"
 #include "terminal/shell/Artwork.h"
 #include "terminal/shell/ShellView.h"
+#include "terminal/ShiftRule.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -92,7 +93,7 @@ void RecordCorrection::SS1_Click(int, int row)
         m_state.SelectedRecordRow = row;
 
         m_entry.LBLSNAME->setCaption(roll->fabricName.trimmed());
-        m_entry.LBLMAKEDATE->setCaption(roll->jobDate.trimmed() + QLatin1Char(' ') + roll->shiftName.trimmed());
+        m_entry.LBLMAKEDATE->setCaption(roll->jobDate.trimmed() + QLatin1Char(' ') + shownShiftLabel(roll->shiftName).trimmed());
         m_entry.LBLWORKER->setCaption(roll->workerName.trimmed());
         m_entry.LBLRPM->setCaption(roll->rpm.trimmed());
         m_entry.LBLLOT_NO->setCaption(roll->lotNo.trimmed());

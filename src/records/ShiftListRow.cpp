@@ -1,5 +1,6 @@
 #include "ShiftListRow.h"
 
+#include "platform/OperatorLanguage.h"
 #include "terminal/RollNumberOrder.h"
 
 #include <QCoreApplication>
@@ -99,8 +100,11 @@ std::array<QString, shiftcol::Count> shiftListHeaderCaptions()
         QStringLiteral("IPT_CODE"),
         QStringLiteral("작업일"),
         QStringLiteral("LOT NO"),
-        QStringLiteral("RPM"),
-        QStringLiteral("COUNT"),
+        // English captions of their own: the operator's line only when a
+        // language is set, after the run of blanks that starts a header's second line.
+        QStringLiteral("RPM") + withOperatorLine(QStringLiteral("   "),
+                                                 QCoreApplication::translate("records", "(RPM)", "rpm short: a narrow column")),
+        QStringLiteral("COUNT") + withOperatorLine(QStringLiteral("   "), QCoreApplication::translate("records", "(COUNT)")),
         QStringLiteral(" 중량 (Kg)   ") + QCoreApplication::translate("records", "(Weight    (Kg))"),
         QString(),
         QString(),

@@ -4,6 +4,7 @@
 #include "SettingsProtection.h"
 #include "SettingsStore.h"
 #include "platform/DeviceSettings.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/db/DbConnection.h"
 
 #include <QCoreApplication>
@@ -51,16 +52,29 @@ Message alreadyRunningMessage()
             MsgIcon::Information, MsgButtons::Ok};
 }
 
+namespace {
+
+QString errorTitle()
+{
+    return QStringLiteral("에러") + withOperatorLine(QStringLiteral(" · "), QCoreApplication::translate("startup", "Error"));
+}
+
+} // namespace
+
 Message initFailureMessage()
 {
-    return {QStringLiteral("에러"),
-            QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요."),
+    return {errorTitle(),
+            QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요.")
+                + withOperatorLine(QStringLiteral("\n\n"),
+                                   QCoreApplication::translate("startup",
+                                                               "The program could not be prepared and ends.\n"
+                                                               "Start it again once it has ended.")),
             MsgIcon::Exclamation, MsgButtons::Ok};
 }
 
 Message startFailureMessage(const QString& reason)
 {
-    return {QStringLiteral("에러"),
+    return {errorTitle(),
             QStringLiteral("프로그램을 시작하지 못하여 종료됩니다.\r\n\r\n")
                 + QCoreApplication::translate("startup", "The program could not start and will end.")
                 + QStringLiteral("\r\n\r\n") + reason,

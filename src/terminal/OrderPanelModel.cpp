@@ -8,7 +8,7 @@ namespace {
 
 using namespace ordercol;
 
-const QString LotPrefix = QStringLiteral("\r\n     LOT NO : ");
+const QString LotIndent = QStringLiteral("\r\n     ");
 const QString NoteSeparator = QStringLiteral("   ");
 
 // Hundredths of the value, halves away from zero, taken from its shortest
@@ -79,9 +79,9 @@ OrderPanel orderPanelFor(const QStringList& row, int rowCount)
     OrderPanel p;
     p.orderColour = overProduced ? ordercolors::Marked : ordercolors::Normal;
 
-    p.orderCaption = column(row, FabricName) + LotPrefix + column(row, LotNo);
+    p.orderCaption = column(row, FabricName) + LotIndent + shownLotCaption() + QStringLiteral(" : ") + column(row, LotNo);
     p.orderFontPoints = orderCaptionPoints(p.orderCaption.size());
-    p.orderCaption += NoteSeparator + column(row, RemainingNote);
+    p.orderCaption += NoteSeparator + shownRemainingNote(column(row, RemainingNote));
 
     p.worker = column(row, WorkerName).trimmed();
 

@@ -1,8 +1,27 @@
 #include "OrderRows.h"
 
+#include "platform/OperatorLanguage.h"
+
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace knit {
+
+QString shownRemainingNote(const QString& note)
+{
+    static const QString word = QStringLiteral("생산잔량");
+    const QString line = operatorLanguageLine(QCoreApplication::translate("terminal", "REMAIN"));
+    if (line.isEmpty() || !note.contains(word))
+        return note;
+    QString shown = note;
+    return shown.replace(word, line);
+}
+
+QString shownLotCaption()
+{
+    return QCoreApplication::translate("terminal", "LOT NO");
+}
 
 double columnNumber(const QStringList& row, int n)
 {

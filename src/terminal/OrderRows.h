@@ -62,6 +62,16 @@ inline constexpr int PassCompany = 38;     // A.PASS_COM
 inline constexpr int Count = 38;
 } // namespace ordercol
 
+// The remaining-weight note as the operator reads it (on the order buttons
+// and the entry's fabric): while a language is set, with the word of the
+// operator's language in place of the statement's Korean one, " [CÒN THIẾU :
+// -807.7 KG]" (the order buttons have no room for both); the note as read
+// otherwise.
+QString shownRemainingNote(const QString& note);
+
+// The lot's name on an order button, "LOT NO", in the operator's language.
+QString shownLotCaption();
+
 // A board row that cannot be shown (a column that is no number, too few columns).
 class OrderRowError : public std::runtime_error {
 public:

@@ -1,5 +1,7 @@
 #include "ShiftRule.h"
 
+#include <QCoreApplication>
+
 namespace knit {
 
 Shift shiftAt(const QDateTime& serverTime)
@@ -62,6 +64,22 @@ QString labelForDayGubun(const QString& code)
     if (c == QLatin1String("V"))
         return shiftlabel::Evening;
     return shiftlabel::Day;
+}
+
+QString shownShiftLabel(const QString& label)
+{
+    static const char* const labels[] = {
+        //: the shift from 06:00 to 14:00
+        QT_TRANSLATE_NOOP("terminal", "(Day)"),
+        //: the shift from 14:00 to 22:00
+        QT_TRANSLATE_NOOP("terminal", "(Night)"),
+        //: the shift from 22:00 to 06:00
+        QT_TRANSLATE_NOOP("terminal", "(Evening)"),
+    };
+    for (const char* shift : labels)
+        if (label.trimmed() == QLatin1String(shift))
+            return QCoreApplication::translate("terminal", shift);
+    return label;
 }
 
 QString lblDateText(const QDate& date)

@@ -58,6 +58,12 @@ QChar dayGubunForLabel(const QString& label);
 // "N" -> "(Night)", "V" -> "(Evening)", any other code -> "(Day)".
 QString labelForDayGubun(const QString& code);
 
+// A shift's label as the operator reads it: in the operator's language (the
+// Vietnamese names follow the hours: ca sáng, ca chiều, ca đêm), the label as
+// it is in English and for any other text. Only what is shown changes: LBLDN
+// keeps "(Day)", which the statements and the shift check read.
+QString shownShiftLabel(const QString& label);
+
 // Working date for statements (LBLDATE): "YYYY/MM/DD".
 QString lblDateText(const QDate& date);
 // Working date as shown (LBLDATE1): "YYYY / MM / DD".

@@ -120,10 +120,18 @@ const char* const kKoreanSurnames[] = {"김", "이", "박", "최", "정", "강",
                                        "한", "오", "서", "신", "권", "황", "안", "송", "류", "홍"};
 const char* const kKoreanSyllables[] = {"민", "서", "지", "현", "수", "영", "준", "우", "혜", "은",
                                         "성", "진", "하", "윤", "경", "호", "재", "미", "선", "희"};
-const char* const kVietFamily[] = {"Nguyen", "Tran", "Le", "Pham", "Hoang", "Vu", "Dang", "Bui", "Do", "Ngo"};
-const char* const kVietMiddle[] = {"Van", "Thi", "Duc", "Minh", "Ngoc"};
-const char* const kVietGiven[] = {"An", "Binh", "Cuong", "Dung", "Hoa", "Hung", "Lan", "Linh", "Mai",
-                                  "Nam", "Phuong", "Quang", "Son", "Tam", "Thu", "Trang", "Tuan", "Viet"};
+// Vietnamese names as a Vietnamese mill writes them, accents and all: the
+// family name first, one or two middle names, and last the given name, by
+// which a person is called ("Nguyễn Thị Thu Hường" is Hường).
+const char* const kVietFamily[] = {"Nguyễn", "Trần", "Lê", "Phạm", "Hoàng", "Vũ", "Đặng", "Bùi", "Đỗ", "Ngô"};
+const char* const kVietMiddle[] = {"Văn", "Thị", "Đức", "Thị Thu", "Ngọc"};
+const char* const kVietGiven[] = {"An", "Bình", "Cường", "Dũng", "Hoa", "Hùng", "Lan", "Linh", "Mai",
+                                  "Nam", "Phương", "Quang", "Sơn", "Tâm", "Thu", "Trang", "Tuấn", "Hường"};
+
+// The production team that came from Vietnam: every name in it is Vietnamese,
+// the first one as long as such a name gets.
+const char* const kVietnameseTeam = "3012";
+const char* const kLongVietnameseName = "Nguyễn Thị Thu Hường";
 
 const char kShifts[] = {'D', 'N', 'V'};
 // Start of each shift in minutes after midnight of the working date.
@@ -196,7 +204,8 @@ class MillBuilder {
 public:
     MillBuilder(SqliteDb& db, const DemoOptions& options)
         : m_db(db), m_options(options), m_today(options.today),
-          m_windowRng(options.seed), m_historyRng(options.seed ^ 0x5DEECE66Dull)
+          m_windowRng(options.seed), m_historyRng(options.seed ^ 0x5DEECE66Dull),
+          m_teamNameRng(options.seed ^ 0x9E3779B97F4A7C15ull)
     {
     }
 
@@ -220,12 +229,14 @@ private:
                    int measuredHundredths, const QString& lot, const QString& passCom, const QString& worker);
     QString lotName();
     QString personName(Prng& rng, bool vietnamese);
+    QString vietnameseTeamName();
 
     SqliteDb& m_db;
     DemoOptions m_options;
     QDate m_today;
     Prng m_windowRng;
     Prng m_historyRng;
+    Prng m_teamNameRng; // names of the Vietnamese team, apart from the draws of the rest of the mill
     DemoSummary m_summary;
 
     std::vector<Machine> m_machines;
@@ -235,6 +246,7 @@ private:
     int m_nextEmployee = 1;
     int m_nextLot = 1;
     std::set<QString> m_names;
+    std::set<QString> m_teamNames;
 
     std::unique_ptr<SqliteStmt> m_insRollOrder, m_insDayOrder, m_insRoll, m_insLot, m_insShipment;
     std::unique_ptr<SqliteStmt> m_insStyle, m_insWorksheet, m_insPattern;
@@ -324,6 +336,22 @@ QString MillBuilder::personName(Prng& rng, bool vietnamese)
     }
 }
 
+QString MillBuilder::vietnameseTeamName()
+{
+    if (m_teamNames.empty()) {
+        m_teamNames.insert(QString::fromUtf8(kLongVietnameseName));
+        return QString::fromUtf8(kLongVietnameseName);
+    }
+    for (;;) {
+        const QString name = QStringLiteral("%1 %2 %3")
+                                 .arg(QString::fromUtf8(m_teamNameRng.pick(kVietFamily)),
+                                      QString::fromUtf8(m_teamNameRng.pick(kVietMiddle)),
+                                      QString::fromUtf8(m_teamNameRng.pick(kVietGiven)));
+        if (m_teamNames.insert(name).second)
+            return name;
+    }
+}
+
 void MillBuilder::writeWorkers()
 {
     SqliteStmt employee(m_db, "INSERT INTO TCFUSER (EMP_CODE, EMP_KNAME, TEAM_CODE, USE_OX) VALUES (?1, ?2, ?3, ?4)");
@@ -335,7 +363,11 @@ void MillBuilder::writeWorkers()
         for (int i = 0; i < total; ++i) {
             const QString code = nextCode();
             const bool active = i < s.teamActive;
-            employee.run(code, personName(m_windowRng, m_windowRng.chance(0.4)), team, active ? "0" : "1");
+            // The Vietnamese team's names come from a generator of their own;
+            // the draw is made all the same, so the rest of the mill stays as it was.
+            const QString drawn = personName(m_windowRng, m_windowRng.chance(0.4));
+            employee.run(code, team == QLatin1String(kVietnameseTeam) ? vietnameseTeamName() : drawn, team,
+                         active ? "0" : "1");
             if (active)
                 m_teams[team].push_back(code);
         }
@@ -348,6 +380,7 @@ void MillBuilder::writeWorkers()
     const SectionDef& big = kSections[0];
     m_summary.landmarks.bigTeam = QString::fromLatin1(big.team);
     m_summary.landmarks.bigTeamActive = big.teamActive;
+    m_summary.landmarks.vietnameseTeam = QString::fromLatin1(kVietnameseTeam);
 }
 
 void MillBuilder::writeMachines()

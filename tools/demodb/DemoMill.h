@@ -34,6 +34,7 @@ struct DemoLandmarks {
     int manyLotsCount = 0;
     QString bigTeam;             // team with more than 80 active workers
     int bigTeamActive = 0;
+    QString vietnameseTeam;      // team whose workers all have Vietnamese names (B02's among them)
 };
 
 struct DemoSummary {

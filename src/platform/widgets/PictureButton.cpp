@@ -1,5 +1,6 @@
 #include "PictureButton.h"
 
+#include "CaptionPainter.h"
 #include "Panel3D.h"
 #include "TouchLook.h"
 
@@ -138,7 +139,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         QRect textArea = captionRect();
         if (down)
             textArea.translate(1, 1);
-        painter.drawText(textArea, captionFlags(), text());
+        drawCaption(painter, textArea, captionFlags(), text());
     }
 }
 

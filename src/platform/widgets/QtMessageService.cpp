@@ -40,6 +40,15 @@ std::unique_ptr<QMessageBox> messageBoxFor(const Message& message, QWidget* pare
         f.setPixelSize(qRound(f.pixelSize() * 1.4));
     box->setFont(ui::captionFont(f, message.text));
     box->setStyleSheet(QStringLiteral("QPushButton { min-width: 140px; min-height: 56px; }"));
+    // A button whose face has Vietnamese letters ("Đồng ý" under a Korean
+    // message) in the face that has them all, at the size the style gives it,
+    // never patched together from two fonts; the others as they always were.
+    for (QAbstractButton* b : box->buttons()) {
+        if (!ui::needsOperatorFace(b->text()))
+            continue;
+        b->ensurePolished();
+        b->setFont(ui::captionFont(b->font(), b->text()));
+    }
     return box;
 }
 

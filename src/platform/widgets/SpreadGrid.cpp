@@ -1,15 +1,55 @@
 #include "SpreadGrid.h"
 
+#include "NameFit.h"
 #include "TouchLook.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <cmath>
+#include <map>
 
 namespace knit::ui {
+
+namespace {
+
+// How a cell is drawn: each cell's text in one face (a Vietnamese name in the
+// face that has all its letters, never patched from two fonts), and the names
+// of a column of people shortened to fit their cell.
+class CellFace final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    std::map<int, int> nameColumns; // 0-based column -> lines
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font = captionFont(option->font, option->text);
+        option->fontMetrics = QFontMetrics(option->font);
+        const auto names = nameColumns.find(index.column());
+        if (names == nameColumns.end() || option->rect.isEmpty())
+            return;
+        const QWidget* view = option->widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QFontMetricsF metrics(option->font);
+        // The delegate's display text carries its line breaks as line separators.
+        QString text = option->text;
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        text = fitNameLines(text, option->rect.width() - 2 * margin, names->second,
+                            [&metrics](const QString& line) { return metrics.horizontalAdvance(line); });
+        option->text = text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+};
+
+} // namespace
 
 SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -20,6 +60,8 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_font.points = 12;
     setFont(m_font.applyTo(font()));
+    setItemDelegate(new CellFace(this));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeaderFonts(); });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit cellTouched(row + 1, col + 1); });
 }
 
@@ -114,11 +156,32 @@ void SpreadGrid::setHeaderText(int col, const QString& text)
 {
     if (col < 1 || col > columnCount())
         return;
-    auto* item = new QTableWidgetItem(text);
-    const QFont drawn = captionFont(horizontalHeader()->font(), text);
-    if (drawn != horizontalHeader()->font())
-        item->setFont(drawn);
-    setHorizontalHeaderItem(col - 1, item);
+    setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
+    fitHeaderFonts();
+}
+
+void SpreadGrid::fitHeaderFonts()
+{
+    const QHeaderView* header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < columnCount(); ++c) {
+        QTableWidgetItem* item = horizontalHeaderItem(c);
+        if (!item)
+            continue;
+        const QString text = item->text();
+        QFont font = captionFont(header->font(), text);
+        double widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
+        const double room = header->sectionSize(c) - 2 * margin;
+        if (widest > room && room > 0 && font.pixelSize() > 0)
+            font.setPixelSize(std::max(int(std::ceil(font.pixelSize() * ShrinkLimit)),
+                                       int(std::floor(font.pixelSize() * room / widest))));
+        if (font != header->font())
+            item->setFont(font);
+        else if (item->data(Qt::FontRole).isValid())
+            item->setData(Qt::FontRole, QVariant());
+    }
 }
 
 QString SpreadGrid::headerText(int col) const
@@ -201,6 +264,7 @@ void SpreadGrid::setColWidthTwips(int col, int twips)
         return;
     m_widthTwips[static_cast<size_t>(col - 1)] = twips;
     setColumnWidth(col - 1, static_cast<int>(std::lround(twips * m_font.pixelsPerTwip)));
+    fitHeaderFonts();
 }
 
 int SpreadGrid::colWidthTwips(int col) const
@@ -219,10 +283,18 @@ void SpreadGrid::applyColumnWidths()
     }
 }
 
+void SpreadGrid::setNameColumn(int col, int lines)
+{
+    if (auto* face = dynamic_cast<CellFace*>(itemDelegate()))
+        face->nameColumns[col - 1] = lines;
+    viewport()->update();
+}
+
 void SpreadGrid::setFontSize(double points)
 {
     m_font.points = points;
     setFont(m_font.applyTo(font()));
+    fitHeaderFonts();
 }
 
 void SpreadGrid::setPixelsPerTwip(double pixelsPerTwip)
@@ -233,6 +305,7 @@ void SpreadGrid::setPixelsPerTwip(double pixelsPerTwip)
     setFont(m_font.applyTo(font()));
     applyColumnWidths();
     applyRowHeight();
+    fitHeaderFonts();
 }
 
 } // namespace knit::ui

@@ -60,12 +60,23 @@ public:
     void setFontSize(double points);
     void setPixelsPerTwip(double pixelsPerTwip) override;
 
+    // A column of people: its cells show a worker's name (on their first
+    // line, over any lines after it) shortened to fit the cell in at most
+    // lines lines, the given name always whole (NameFit). The cell's text
+    // stays as written.
+    void setNameColumn(int col, int lines);
+
 signals:
     // A touch on a cell, 1-based.
     void cellTouched(int row, int col);
 
 private:
     void applyColumnWidths();
+    // Each header caption in its face (captionFont), made smaller where its
+    // widest line is wider than its column (a Vietnamese second line), never
+    // below ShrinkLimit of the header's size.
+    void fitHeaderFonts();
+    static constexpr double ShrinkLimit = 0.75;
     void applyRowHeight();
     void refill();
     void refresh(int firstRow, int lastRow, int firstCol, int lastCol);

@@ -1,9 +1,11 @@
 #include "TouchLabel.h"
 
+#include "CaptionPainter.h"
 #include "TouchLook.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -27,14 +29,29 @@ void TouchLabel::setCaption(const QString& caption)
     if (m_caption == caption && !text().isNull())
         return;
     m_caption = caption;
-    QString shown = caption;
+    showCaption();
+    fitWidth();
+    emit captionChanged(m_caption);
+}
+
+void TouchLabel::setShownForm(ShownForm form)
+{
+    m_shownForm = std::move(form);
+    showCaption();
+}
+
+void TouchLabel::showCaption()
+{
+    QString shown = m_caption;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setText(shown);
+    // The face follows the caption as set: a name keeps its face however
+    // short it is shown.
     const QFont drawn = captionFont(font(), shown);
     if (drawn != font())
         setFont(drawn);
-    fitWidth();
-    emit captionChanged(m_caption);
+    if (m_shownForm)
+        shown = m_shownForm(shown, font(), contentsRect().size());
+    setText(shown);
 }
 
 void TouchLabel::setBackColor(const QColor& color)
@@ -75,6 +92,8 @@ void TouchLabel::setFontBold(bool bold)
 void TouchLabel::applyFont()
 {
     setFont(m_font.applyTo(font()));
+    if (m_shownForm)
+        showCaption();
     fitWidth();
 }
 
@@ -109,6 +128,23 @@ void TouchLabel::setPixelsPerTwip(double pixelsPerTwip)
         return;
     m_font.pixelsPerTwip = pixelsPerTwip;
     setFont(m_font.applyTo(font()));
+    if (m_shownForm)
+        showCaption();
+}
+
+void TouchLabel::paintEvent(QPaintEvent*)
+{
+    // As QLabel draws plain text, with the ink kept inside (CaptionPainter).
+    QPainter painter(this);
+    painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+    drawCaption(painter, contentsRect(), int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0), text());
+}
+
+void TouchLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (m_shownForm)
+        showCaption();
 }
 
 void TouchLabel::mousePressEvent(QMouseEvent* event)

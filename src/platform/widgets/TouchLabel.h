@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QLabel>
 
+#include <functional>
+
 namespace knit::ui {
 
 // A label that can be touched (clicked, doubleClicked), with back and text
@@ -21,6 +23,13 @@ public:
     // a line break.
     void setCaption(const QString& caption);
     const QString& caption() const { return m_caption; }
+
+    // How the caption is shown when not as set: from the caption (CR LF as
+    // '\n'), the label's font and the room in pixels, the text drawn (a
+    // worker's name shortened to fit, a stored value in the operator's
+    // language). caption() stays the caption as set; text() is what shows.
+    using ShownForm = std::function<QString(const QString& caption, const QFont& font, const QSize& room)>;
+    void setShownForm(ShownForm form);
 
     // An invalid colour makes the background transparent.
     void setBackColor(const QColor& color);
@@ -48,6 +57,8 @@ signals:
     void captionChanged(const QString& caption);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,8 +67,11 @@ private:
     void applyPalette();
     void applyFont();
     void fitWidth();
+    // Shows the caption: its face, then its shown form.
+    void showCaption();
 
     QString m_caption;
+    ShownForm m_shownForm;
     QColor m_back;
     QColor m_fore{Qt::black};
     ScaledFont m_font;

@@ -25,13 +25,6 @@ public:
     }
 };
 
-// The operator's face in use: one per application, like its font.
-QString& operatorFace()
-{
-    static QString face;
-    return face;
-}
-
 } // namespace
 
 QString screenFontFamily()
@@ -60,11 +53,6 @@ QStringList operatorLineFamilies()
     return {operatorLineFontFamily(), screenFontFamily()};
 }
 
-QString operatorFaceInUse()
-{
-    return operatorFace();
-}
-
 bool needsOperatorFace(const QString& text)
 {
     for (const QChar c : text)
@@ -75,8 +63,6 @@ bool needsOperatorFace(const QString& text)
 
 QFont captionFont(QFont font, const QString& text)
 {
-    if (operatorFace().isEmpty())
-        return font;
     if (needsOperatorFace(text))
         font.setFamilies(operatorLineFamilies());
     else if (font.families() == operatorLineFamilies()) // a caption that had Vietnamese letters before
@@ -84,11 +70,9 @@ QFont captionFont(QFont font, const QString& text)
     return font;
 }
 
-void applyTouchLook(QApplication& app, const QString& language)
+void applyTouchLook(QApplication& app, const QString& /*language*/)
 {
     app.setStyle(new TouchStyle);
-    const bool english = language.isEmpty() || language == QLatin1String("en");
-    operatorFace() = english ? QString() : operatorLineFontFamily();
     QFont font(screenFontFamily());
     font.setPixelSize(16);
     font.setStyleStrategy(QFont::PreferAntialias);

@@ -24,18 +24,15 @@ QString operatorLineFontFamily();
 // the Hangul of the Korean line.
 QStringList operatorLineFamilies();
 
-// The operator's face while a language other than English is in use (set by
-// applyTouchLook), "" otherwise.
-QString operatorFaceInUse();
-
 // Whether a text has a Latin letter beyond ASCII (ệ, ở, ữ, Đ): one the screen
 // font may lack, so the whole text is drawn in the operator's face instead of
 // being patched together from two fonts.
 bool needsOperatorFace(const QString& text);
 
-// The font to draw text in: font with the operator's line families while the
-// operator's face is in use and the text needs it; otherwise font unchanged
-// (with English every screen is drawn as it always was).
+// The font to draw text in: font with the operator's line families when the
+// text needs them (a Vietnamese line, a worker's Vietnamese name, in any
+// language), so that each line is drawn in one face; otherwise font
+// unchanged. Korean and English texts are drawn as they always were.
 QFont captionFont(QFont font, const QString& text);
 
 // Prepares the application for the touch screen: the screen font as the
@@ -43,7 +40,8 @@ QFont captionFont(QFont font, const QString& text);
 // to drag with a finger. The program's main() calls it once, right after the
 // QApplication is made; tests and the screenshot tool call it too, so their
 // pixels are the program's.
-// language is the operator's language in use (OperatorLanguage::code()).
+// The operator's language in use (OperatorLanguage::code()) is passed for
+// the record: the faces follow each text, whatever the language.
 void applyTouchLook(QApplication& app, const QString& language = QStringLiteral("en"));
 
 } // namespace knit::ui

@@ -1,5 +1,6 @@
 #include "KeyFaces.h"
 
+#include "platform/widgets/CaptionPainter.h"
 #include "platform/widgets/TouchLook.h"
 
 #include <QCoreApplication>
@@ -71,8 +72,9 @@ ui::Picture keyFace(const Key& key)
         const double height = std::min(a.height(), a.width() * (word ? 0.9 : 1.6)) * (word ? 0.30 : 0.46);
         f.setPixelSize(std::max(6, int(std::lround(height))));
         // A named key (DELETE) shows its face in the operator's language.
-        const QString shown
-            = word ? QCoreApplication::translate("production", key.face.toLatin1().constData()) : key.face;
+        const QString shown = word
+            ? QCoreApplication::translate("production", key.face.toLatin1().constData(), key.faceMeaning)
+            : key.face;
         p.setFont(ui::captionFont(f, shown));
         p.setPen(key.kind == KeyKind::Delete ? QColor(0x9A, 0x1B, 0x12) : Ink);
         // Commas and points are small glyphs: lift them a little so they sit
@@ -80,7 +82,7 @@ ui::Picture keyFace(const Key& key)
         QRectF text = a.adjusted(0, 0, 0, -a.height() * 0.04);
         if (key.face == QLatin1String(",") || key.face == QLatin1String("."))
             text.translate(0, -a.height() * 0.12);
-        p.drawText(text, Qt::AlignCenter, shown);
+        ui::drawCaption(p, text, Qt::AlignCenter, shown);
     };
 }
 

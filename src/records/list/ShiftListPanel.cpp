@@ -105,6 +105,7 @@ void ShiftListPanel::buildControls()
         SS1->setColWidthTwips(c.column, c.twips);
     l->place(SS1, Margin, Margin, width, GridHeight);
     SS1->mirror(&m_rows);
+    SS1->setNameColumn(shiftcol::WorkerName, 1);
 
     // Totals: "소  계 (Total)" [SPKG]  [SPCNT] "(절) (Roll)", then the way back.
     auto* totalKo = caption(sp6, "lblTotal", QStringLiteral("소  계"), 13, true);

@@ -1,6 +1,7 @@
 #include "WorkerPanel.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/widgets/ControlName.h"
 #include "terminal/entry/EntryPanel.h"
 #include "records/PickTarget.h"
@@ -35,11 +36,17 @@ ui::PictureButton* button(QWidget* parent, const QString& name, const QString& c
     return b;
 }
 
-// The face of team button i: the section whose team it lists, and the team code.
+// The face of team button i: the section whose team it lists (in the
+// operator's language too, when one is set), and the team code.
 QString teamFace(int i)
 {
-    return art::sectionName(i) + QStringLiteral("\r\n(") + workerTeamCode(i) + QLatin1Char(')');
+    return art::sectionName(i) + withOperatorLine(QStringLiteral("\r\n"), art::sectionNameEnglish(i))
+        + QStringLiteral("\r\n(") + workerTeamCode(i) + QLatin1Char(')');
 }
+
+// Three lines take a smaller face than two.
+constexpr double TeamPoints = 10;
+constexpr double TeamPointsWithOperatorLine = 8.5;
 
 } // namespace
 
@@ -78,13 +85,14 @@ void WorkerPanel::buildControls()
         // listed team's button is hidden, so this shows in its place.
         auto* listed = new ui::TouchLabel(teamFace(i), Picture1);
         listed->setObjectName(ui::controlName(QStringLiteral("lblWORKER_TEAM"), i));
-        listed->setFontSize(10);
+        listed->setFontSize(operatorLanguageSet() ? TeamPointsWithOperatorLine : TeamPoints);
         listed->setFontBold(true);
         listed->setBackColor(art::palette::Accent);
         listed->setForeColor(art::palette::Ink);
         listed->setAlignment(Qt::AlignCenter);
         teams->place(listed, left, 0, teamWidth, TeamsHeight);
-        ui::PictureButton* b = button(Picture1, ui::controlName(QStringLiteral("cmdWORKER_TEAM"), i), teamFace(i), 10);
+        ui::PictureButton* b = button(Picture1, ui::controlName(QStringLiteral("cmdWORKER_TEAM"), i), teamFace(i),
+                                      operatorLanguageSet() ? TeamPointsWithOperatorLine : TeamPoints);
         teams->place(b, left, 0, teamWidth, TeamsHeight);
         cmdWORKER_TEAM[size_t(i - 1)] = b;
     }
@@ -105,6 +113,8 @@ void WorkerPanel::buildControls()
     SS2->mirror(&m_workers);
     for (int c = 1; c <= WorkerGridColumns; ++c) {
         SS2->setColHidden(c, WorkerGridModel::isCodeColumn(c));
+        if (!WorkerGridModel::isCodeColumn(c))
+            SS2->setNameColumn(c, 2); // the name over its code
         SS2->setColWidthTwips(c, Width / ShownPerPage);
     }
 

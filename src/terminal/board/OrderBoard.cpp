@@ -1,8 +1,10 @@
 #include "OrderBoard.h"
 
 #include "platform/ErrorTrap.h"
+#include "platform/OperatorLanguage.h"
 #include "platform/VbColor.h"
 #include "platform/widgets/ControlName.h"
+#include "platform/widgets/NameFit.h"
 #include "terminal/OrderBoardQuery.h"
 #include "terminal/OrderPanelModel.h"
 #include "terminal/shell/Artwork.h"
@@ -110,7 +112,9 @@ void OrderBoard::buildPanel(int k)
     v.BTNORD->setCaptionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     inner->place(v.BTNORD, OrderLeft, 45, OrderWidth, 630);
 
-    v.BTNEND = new ui::PictureButton(QStringLiteral("지시종료"), v.SPORD);
+    v.BTNEND = new ui::PictureButton(
+        QStringLiteral("지시종료") + withOperatorLine(QStringLiteral("\r\n"), QCoreApplication::translate("terminal", "END")),
+        v.SPORD);
     v.BTNEND->setObjectName(ui::controlName(QStringLiteral("BTNEND"), k));
     v.BTNEND->setBackColor(ordercolors::Normal.toQColor());
     v.BTNEND->setForeColor(art::palette::Ink);
@@ -121,6 +125,8 @@ void OrderBoard::buildPanel(int k)
     v.LBLORD_WORKER = label(v.SPORD, ui::controlName(QStringLiteral("LBLORD_WORKER"), k), 10, true,
                             Qt::AlignHCenter | Qt::AlignTop);
     inner->place(v.LBLORD_WORKER, OrderLeft, WorkerTopOneLine, WorkerWidth, WorkerHeight);
+    // A name too long for its room keeps its given name whole (NameFit).
+    v.LBLORD_WORKER->setShownForm(ui::nameInRoom);
     // Same font, one line, its own width: measures whether the name needs two.
     v.LBLORD_WORKER1 = label(v.SPORD, ui::controlName(QStringLiteral("LBLORD_WORKER1"), k), 10, true,
                              Qt::AlignLeft | Qt::AlignTop);
@@ -151,7 +157,9 @@ void OrderBoard::placeWorker(const OrderPanelView& v)
     ui::TwipLayout* inner = ui::TwipLayout::of(v.SPORD);
     const int available = inner->twipRect(v.LBLORD_WORKER).width();
     const bool twoLines = inner->twipRect(v.LBLORD_WORKER1).width() > available;
-    inner->moveTo(v.LBLORD_WORKER, OrderLeft, twoLines ? WorkerTopTwoLines : WorkerTopOneLine);
+    // Two lines take the room down to the panel's edge.
+    inner->place(v.LBLORD_WORKER, OrderLeft, twoLines ? WorkerTopTwoLines : WorkerTopOneLine, available,
+                 twoLines ? PanelHeight - 15 - WorkerTopTwoLines : WorkerHeight);
 }
 
 void OrderBoard::sbOrderBoard(const QString& machineCode)

@@ -1,7 +1,9 @@
 #include "EntryPanel.h"
 
+#include "platform/OperatorLanguage.h"
 #include "platform/VbColor.h"
 #include "platform/widgets/ControlName.h"
+#include "platform/widgets/NameFit.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -26,7 +28,9 @@ constexpr int RoomHeight = 1050;
 
 // A field caption in Korean with its English name below, as on the mill's
 // paper forms. Gives the two labels (the English one is null for a caption
-// without an English line).
+// without an English line). The Korean line ends a little above the line
+// under it: an accent on a capital there (Ộ, Ể) rises above the font's line
+// and must stay clear of the Korean ink.
 EntryPanel::CaptionLines fieldCaption(ui::Panel3D* parent, const QString& name, const QString& korean,
                                       const QString& english, const QRect& place)
 {
@@ -37,7 +41,7 @@ EntryPanel::CaptionLines fieldCaption(ui::Panel3D* parent, const QString& name, 
     k->setFontBold(true);
     k->setForeColor(CaptionInk);
     k->setAlignment(english.isEmpty() ? Qt::AlignCenter : (Qt::AlignHCenter | Qt::AlignBottom));
-    l->place(k, english.isEmpty() ? place : QRect(place.left(), place.top(), place.width(), place.height() * 11 / 20));
+    l->place(k, english.isEmpty() ? place : QRect(place.left(), place.top(), place.width(), place.height() * 21 / 40));
     if (english.isEmpty())
         return {k, nullptr};
     auto* e = new ui::TouchLabel(english, parent);
@@ -45,7 +49,7 @@ EntryPanel::CaptionLines fieldCaption(ui::Panel3D* parent, const QString& name, 
     e->setFontSize(7.5);
     e->setForeColor(SubInk);
     e->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    l->place(e, place.left(), place.top() + place.height() * 11 / 20, place.width(), place.height() * 9 / 20);
+    l->place(e, place.left(), place.top() + place.height() * 23 / 40, place.width(), place.height() * 17 / 40);
     return {k, e};
 }
 
@@ -102,6 +106,9 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
                  QCoreApplication::translate("production", "(WORKER)"), QRect(Margin, row(1), CaptionWidth, RowHeight));
     SPWORKER = valuePanel(sp4, "SPWORKER", QRect(Margin + CaptionWidth + 60, row(1), valueWidth, RowHeight));
     LBLWORKER = valueLabel(SPWORKER, "LBLWORKER", 11, QRect(30, 30, valueWidth - 60, RowHeight - 60));
+    // The worker's name over the code, shortened to fit with its given name
+    // whole; the caption stays the name and code as the worker list gave them.
+    LBLWORKER->setShownForm(ui::nameLinesInRoom);
     fieldCaption(sp4, QStringLiteral("lblCapROLL_NO"), QStringLiteral("단  번"),
                  QCoreApplication::translate("production", "(ROLL NO)"),
                  QRect(Margin, row(2), CaptionWidth, RowHeight));
@@ -109,14 +116,18 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     for (ui::TouchLabel* v : {LBLMAKEDATE, LBLWORKER, LBLROLL_NO})
         v->setBackColor(colors::White.toQColor());
 
-    fieldCaption(sp4, QStringLiteral("lblCapLOT_NO"), QStringLiteral("LOT NO"), QString(),
+    // LOT NO and R.P.M have no English line of their own; the operator's
+    // line comes under them only when a language is set.
+    fieldCaption(sp4, QStringLiteral("lblCapLOT_NO"), QStringLiteral("LOT NO"),
+                 operatorLanguageLine(QCoreApplication::translate("production", "(LOT NO)")),
                  QRect(Margin, row(3), CaptionWidth, RowHeight + RowPitch));
     SPLOT_NO = valuePanel(sp4, "SPLOT_NO", QRect(Margin + CaptionWidth + 60, row(3), valueWidth, RowHeight + RowPitch));
     LBLLOT_NO = valueLabel(SPLOT_NO, "LBLLOT_NO", 9.75, QRect(45, 45, valueWidth - 90, 720));
     LBLPASS_COM = valueLabel(SPLOT_NO, "LBLPASS_COM", 10, QRect(45, 780, valueWidth - 90, 540));
     LBLPASS_COM->setForeColor(SubInk);
 
-    fieldCaption(sp4, QStringLiteral("lblCapRPM"), QStringLiteral("R.P.M"), QString(),
+    fieldCaption(sp4, QStringLiteral("lblCapRPM"), QStringLiteral("R.P.M"),
+                 operatorLanguageLine(QCoreApplication::translate("production", "(RPM)")),
                  QRect(RightLeft, row(0), CaptionWidth, RowHeight));
     SPRPM = valuePanel(sp4, "SPRPM", QRect(RightLeft + CaptionWidth + 60, row(0), valueWidth, RowHeight));
     LBLRPM = valueLabel(SPRPM, "LBLRPM", 16, QRect(45, 45, valueWidth - 90, RowHeight - 90));
@@ -153,7 +164,10 @@ EntryPanel::EntryPanel(ui::Panel3D* sp4) : SP4(sp4)
     group->setExclusive(true);
     const int optWidth = (width - CaptionWidth - 240) / 2;
     for (int i = 1; i <= 4; ++i) {
-        auto* o = new ui::PictureButton(QStringLiteral("%1검단실").arg(i), SPIPT);
+        auto* o = new ui::PictureButton(
+            QStringLiteral("%1검단실").arg(i)
+                + withOperatorLine(QStringLiteral(" · "), QCoreApplication::translate("production", "ROOM %1").arg(i)),
+            SPIPT);
         o->setObjectName(ui::controlName(QStringLiteral("OPTIPT"), i));
         o->setCheckable(true);
         o->setFontSize(12);

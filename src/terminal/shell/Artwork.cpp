@@ -1,5 +1,6 @@
 #include "Artwork.h"
 
+#include "platform/widgets/CaptionPainter.h"
 #include "platform/widgets/TouchLook.h"
 
 #include <QCoreApplication>
@@ -61,12 +62,14 @@ ui::Picture sectionPicture(int section, bool highlighted)
         const QColor sub = highlighted ? QColor(0x5A, 0x3C, 0x00) : QColor(0xB8, 0xD8, 0xF8);
         const QRectF upper(a.left(), a.top() + a.height() * 0.06, a.width(), a.height() * 0.56);
         const QRectF lower(a.left(), a.top() + a.height() * 0.60, a.width(), a.height() * 0.30);
+        // Each line's ink inside its own part: the accent of the line below
+        // (XƯỞNG) stays clear of the Korean line.
         p.setPen(main);
         p.setFont(fittedFont(p, sectionName(section), a.width() * 0.86, upper.height() * 0.78, true));
-        p.drawText(upper, Qt::AlignCenter, sectionName(section));
+        ui::drawCaption(p, upper, Qt::AlignCenter, sectionName(section));
         p.setPen(sub);
         p.setFont(fittedFont(p, sectionNameEnglish(section), a.width() * 0.86, lower.height() * 0.80, true));
-        p.drawText(lower, Qt::AlignCenter, sectionNameEnglish(section));
+        ui::drawCaption(p, lower, Qt::AlignCenter, sectionNameEnglish(section));
         if (highlighted) {
             // A bar along the bottom edge: "this one" at a glance, also for
             // readers who cannot tell amber from blue.

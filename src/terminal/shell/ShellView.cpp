@@ -1,6 +1,8 @@
 #include "ShellView.h"
 
 #include "Artwork.h"
+#include "platform/OperatorLanguage.h"
+#include "terminal/ShiftRule.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -42,6 +44,12 @@ ui::PictureButton* makeButton(QWidget* parent, const char* name, const QString& 
     b->setBackColor(back);
     b->setForeColor(fore);
     return b;
+}
+
+// The reprint button's and panel's name in the operator's language.
+QString reprintLine()
+{
+    return QCoreApplication::translate("terminal", "REPRINT LABEL");
 }
 
 } // namespace
@@ -88,6 +96,8 @@ void ShellView::buildFrame(QWidget* window)
     layout->place(LBLDATE, 60, 45, 2610, 300);
     LBLDATE->hide();
     LBLDN = makeLabel(window, "LBLDN", QString(), 15, true, art::palette::Accent);
+    // The shift shows in the operator's language; the caption stays "(Day)".
+    LBLDN->setShownForm([](const QString& caption, const QFont&, const QSize&) { return shownShiftLabel(caption); });
     layout->place(LBLDN, 60, 540, 2610, 405);
 
     // The word mark under the hidden touch area LBL.
@@ -114,16 +124,19 @@ void ShellView::buildFrame(QWidget* window)
     new ui::TwipLayout(Picture4);
     layout->place(Picture4, 30, 8280, 13380, 3210);
 
-    Btn_Barcode = makeButton(window, "Btn_Barcode", QStringLiteral("바코드 재출력"), 12, QColor(0xF4, 0xF6, 0xF8),
-                             art::palette::Ink);
+    Btn_Barcode = makeButton(window, "Btn_Barcode",
+                             QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral("\r\n"), reprintLine()), 12,
+                             QColor(0xF4, 0xF6, 0xF8), art::palette::Ink);
     Btn_Barcode->setPicture(art::barcodePicture(art::palette::Ink));
     Btn_Barcode->setCaptionAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     layout->place(Btn_Barcode, 13470, 8280, 1860, 1560);
 
     LBLCONN = makeLabel(window, "LBLCONN", QString(), 11, true, art::palette::FrameText);
-    layout->place(LBLCONN, 13470, 9960, 1860, 735);
+    // The Korean state takes three lines ("COM2 포트 / 전송률 9600로 /
+    // 연결되었습니다."), the line under it at most two.
+    layout->place(LBLCONN, 13470, 9870, 1860, 930);
     LBLCONN_ENG = makeLabel(window, "LBLCONN_ENG", QString(), 10, true, art::palette::FrameText);
-    layout->place(LBLCONN_ENG, 13470, 10710, 1860, 735);
+    layout->place(LBLCONN_ENG, 13470, 10800, 1860, 690);
 }
 
 void ShellView::buildExitPanel()
@@ -154,20 +167,32 @@ void ShellView::buildBarcodePanel()
     SPBarcode->setBevelWidth(3);
     layout->place(SPBarcode, CentreLeft + 870, CentreTop + 1320, 6500, 3900);
     ui::TwipLayout* l = ui::TwipLayout::of(SPBarcode);
-    Label16 = makeLabel(SPBarcode, "Label16", QStringLiteral("바코드 재출력"), 18, true, art::palette::Ink);
+    Label16 = makeLabel(SPBarcode, "Label16",
+                        QStringLiteral("바코드 재출력") + withOperatorLine(QStringLiteral(" · "), reprintLine()), 18, true,
+                        art::palette::Ink);
     l->place(Label16, 150, 150, 6200, 660);
-    lTitle4 = makeLabel(SPBarcode, "lTitle4", QStringLiteral("단번"), 15, true, art::palette::Ink);
-    l->place(lTitle4, 240, 1140, 1200, 780);
+    lTitle4 = makeLabel(SPBarcode, "lTitle4",
+                        QStringLiteral("단번")
+                            + withOperatorLine(QStringLiteral("\r\n"),
+                                               QCoreApplication::translate("terminal", "(ROLL NO)")),
+                        operatorLanguageSet() ? 11 : 15, true, art::palette::Ink);
+    // The operator's line "(MÃ CUỘN)" takes some of the number's width.
+    const int titleWidth = operatorLanguageSet() ? 1560 : 1200;
+    l->place(lTitle4, 240, 1140, titleWidth, 780);
     TxtBarcode = new ui::TouchLineEdit(SPBarcode);
     TxtBarcode->setObjectName(QStringLiteral("TxtBarcode"));
     TxtBarcode->setFontSize(18);
     TxtBarcode->setFontBold(true);
-    l->place(TxtBarcode, 1500, 1140, 4760, 780);
-    CmdBarCode_Ok = makeButton(SPBarcode, "CmdBarCode_Ok", QStringLiteral("확인"), 15, QColor(0xD9, 0xEF, 0xD9),
-                               art::palette::Ink);
+    l->place(TxtBarcode, 300 + titleWidth, 1140, 5960 - titleWidth, 780);
+    CmdBarCode_Ok = makeButton(SPBarcode, "CmdBarCode_Ok",
+                               QStringLiteral("확인")
+                                   + withOperatorLine(QStringLiteral("\r\n"), QCoreApplication::translate("terminal", "OK")),
+                               15, QColor(0xD9, 0xEF, 0xD9), art::palette::Ink);
     l->place(CmdBarCode_Ok, 900, 2460, 2160, 1050);
-    CmdBarCode_Cancel = makeButton(SPBarcode, "CmdBarCode_Cancel", QStringLiteral("취소"), 15,
-                                   QColor(0xF2, 0xDE, 0xDE), art::palette::Ink);
+    CmdBarCode_Cancel = makeButton(
+        SPBarcode, "CmdBarCode_Cancel",
+        QStringLiteral("취소") + withOperatorLine(QStringLiteral("\r\n"), QCoreApplication::translate("terminal", "CANCEL")),
+        15, QColor(0xF2, 0xDE, 0xDE), art::palette::Ink);
     l->place(CmdBarCode_Cancel, 3440, 2460, 2160, 1050);
     SPBarcode->hide();
 }
