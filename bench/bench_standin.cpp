@@ -8,6 +8,14 @@
 // counter round_trips is the number of requests the terminal sent per touch.
 // Goal: every touch under 100 ms, a save under 150 ms.
 //
+// Each touch is timed in both forms of transaction control (the argument):
+// 0 batch text, as on FreeTDS; 1 the driver's calls (manual-commit mode and
+// SQLEndTran), as on Microsoft's drivers, here played by FreeTDS, which
+// sends a request of its own for the switch into manual-commit mode and one
+// for the switch back that Microsoft documents its drivers to fold into the
+// next statement: its counts are an upper bound of what a Microsoft driver
+// sends.
+//
 // Changes are put back untimed (a saved roll deleted, a closed order opened
 // again, a corrected count set back), straight in the copy, so every
 // iteration meets the same store. The counter done says how many of the
@@ -106,11 +114,22 @@ public:
         trace << QStringLiteral("execute ") + sql.simplified();
         return m_inner->execute(sql, error);
     }
-    bool queryThenExecute(const QString& read, knit::db::ResultSet& out, const QString& change,
-                          QString* error) override
+    bool queryWithin(int seconds, const QString& sql, knit::db::ResultSet& out, QString* error) override
     {
-        trace << QStringLiteral("query   ") + read.simplified() << QStringLiteral("  then  ") + change.simplified();
-        return m_inner->queryThenExecute(read, out, change, error);
+        trace << QStringLiteral("query   ") + sql.simplified();
+        return m_inner->queryWithin(seconds, sql, out, error);
+    }
+    bool runTogether(const std::vector<knit::db::Step>& steps, std::vector<knit::db::StepResult>& out,
+                     QString* error) override
+    {
+        trace << QStringLiteral("together") + together(steps);
+        return m_inner->runTogether(steps, out, error);
+    }
+    bool commitWith(const std::vector<knit::db::Step>& steps, std::vector<knit::db::StepResult>& out,
+                    QString* error) override
+    {
+        trace << QStringLiteral("together") + together(steps) << QStringLiteral("  and   commit");
+        return m_inner->commitWith(steps, out, error);
     }
     qint64 changedRows() const override { return m_inner->changedRows(); }
     bool begin(QString* error) override
@@ -128,11 +147,23 @@ public:
         trace << QStringLiteral("rollback");
         return m_inner->rollback(error);
     }
+    bool lastFailureWasDeadlock() const override { return m_inner->lastFailureWasDeadlock(); }
+    bool lastFailureWasDuplicateKey() const override { return m_inner->lastFailureWasDuplicateKey(); }
     QString description() const override { return m_inner->description(); }
 
     QStringList trace;
 
 private:
+    static QString together(const std::vector<knit::db::Step>& steps)
+    {
+        QString text;
+        for (const knit::db::Step& step : steps)
+            text += (step.kind == knit::db::Step::Kind::Read ? QStringLiteral("\n    read    ")
+                                                              : QStringLiteral("\n    change  "))
+                + step.sql.simplified();
+        return text;
+    }
+
     std::shared_ptr<knit::db::DbConnection> m_inner;
 };
 
@@ -168,12 +199,18 @@ struct SlowLink {
     }
 };
 
-// Made by the first benchmark, closed by main() before the application
-// ends (its copy of the store goes with it).
-std::unique_ptr<SlowLink> slowLink;
+// Made by the first benchmark of each form, closed by main() before the
+// application ends (their copies of the store go with them).
+std::unique_ptr<SlowLink> slowLinks[2];
 
-SlowLink& link()
+knit::db::TransactionControl formOf(int argument)
 {
+    return argument == 1 ? knit::db::TransactionControl::DriverCalls : knit::db::TransactionControl::BatchText;
+}
+
+SlowLink& link(int form)
+{
+    std::unique_ptr<SlowLink>& slowLink = slowLinks[form == 1 ? 1 : 0];
     if (!slowLink) {
         slowLink = std::make_unique<SlowLink>();
         SlowLink* t = slowLink.get();
@@ -191,6 +228,9 @@ SlowLink& link()
         t->host->setDatabase(QStringLiteral("KNIT"));
         t->host->setUserID(QStringLiteral("floor"));
         t->host->setPassword(QStringLiteral("floor"));
+        knit::db::OdbcOptions options;
+        options.transactions = formOf(form);
+        t->host->setOdbcOptions(options);
         t->host->OpenConnection();
         t->connection = std::make_shared<TracingConnection>(t->host->Connection());
 
@@ -235,7 +275,7 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
                   const std::function<void()>& theTouch, QWidget* painted, const std::function<bool()>& after,
                   Segment segment = Segment::Whole)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     qint64 roundTrips = 0;
     int done = 0;
     int iterations = 0;
@@ -283,7 +323,8 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
         state.SetIterationTime(std::chrono::duration<double>(to - from).count());
         roundTrips += trips;
         if (iterations == 0 && qEnvironmentVariableIntValue("KNIT_BENCH_TRACE") == 1)
-            std::fprintf(stderr, "%s: %lld round trips\n  %s\n", touchName, static_cast<long long>(trips),
+            std::fprintf(stderr, "%s, %s: %lld round trips\n  %s\n", touchName,
+                         state.range(0) == 1 ? "the driver's calls" : "batch text", static_cast<long long>(trips),
                          qPrintable(requests.join(QStringLiteral("\n  "))));
         done += after() ? 1 : 0;
         ++iterations;
@@ -296,7 +337,7 @@ void measureTouch(benchmark::State& state, const char* touchName, const std::fun
 // The machine's button: its board with the orders' figures.
 void BM_MachineTouch(benchmark::State& state)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     measureTouch(
         state, "machine", [&] { s.frm->machines().BTN_S_Click(s.section); },
         [&] { touch(s.frm->machines().machineButton(s.machineSlot)); }, s.frm.get(),
@@ -306,7 +347,7 @@ void BM_MachineTouch(benchmark::State& state)
 // An order's button on the board: the entry panel with the roll's number.
 void BM_OrderTouch(benchmark::State& state)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     measureTouch(
         state, "order", [&] { s.board(); }, [&] { touch(s.frm->board().panel(s.order).BTNORD); }, s.frm.get(),
         [&] { return !s.frm->shell().SP4->isHidden() && s.messages.shown().empty(); });
@@ -315,7 +356,7 @@ void BM_OrderTouch(benchmark::State& state)
 // BTNSAVE with count and weight in place: stored, labelled, home.
 void BM_SaveTouch(benchmark::State& state)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     int labels = 0;
     measureTouch(
         state, "save",
@@ -338,7 +379,7 @@ void BM_SaveTouch(benchmark::State& state)
 // Yes: hidden, the board read again.
 void orderClosing(benchmark::State& state, const char* touchName, Segment segment)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     QString serial;
     measureTouch(
         state, touchName,
@@ -369,7 +410,7 @@ void BM_OrderClosingAnswer(benchmark::State& state)
 // The query window's search on the working date: the grid filled.
 void BM_QuerySearchTouch(benchmark::State& state)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     QWidget* search = s.query->findChild<QWidget*>(QStringLiteral("BTNQUERY"));
     measureTouch(
         state, "query search", [] {}, [&] { touch(search); }, s.query.get(),
@@ -380,7 +421,7 @@ void BM_QuerySearchTouch(benchmark::State& state)
 // BTNSNOW on the machine's board: this shift's rolls listed.
 void BM_ShiftListTouch(benchmark::State& state)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     measureTouch(
         state, "shift list", [&] { s.board(); }, [&] { touch(s.frm->board().BTNSNOW); }, s.frm.get(),
         [&] { return !s.frm->shell().SP6->isHidden() && s.messages.shown().empty(); });
@@ -391,7 +432,7 @@ void BM_ShiftListTouch(benchmark::State& state)
 // home. The count is set back straight in the store.
 void correction(benchmark::State& state, const char* touchName, Segment segment)
 {
-    SlowLink& s = link();
+    SlowLink& s = link(int(state.range(0)));
     QString roll, count;
     measureTouch(
         state, touchName,
@@ -425,8 +466,8 @@ void BM_CorrectionAnswer(benchmark::State& state)
 
 // A fixed number of touches: at 20 ms a round trip, each one takes long.
 #define SLOW_LINK_TOUCH(name)                                                                                          \
-    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)                    \
-        ->ReportAggregatesOnly(true)
+    BENCHMARK(name)->ArgName("driver_calls")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)          \
+        ->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true)
 SLOW_LINK_TOUCH(BM_MachineTouch);
 SLOW_LINK_TOUCH(BM_OrderTouch);
 SLOW_LINK_TOUCH(BM_SaveTouch);
@@ -441,5 +482,8 @@ SLOW_LINK_TOUCH(BM_CorrectionAnswer);
 
 int main(int argc, char** argv)
 {
-    return knit::bench::runWithApplication(argc, argv, [] { slowLink.reset(); });
+    return knit::bench::runWithApplication(argc, argv, [] {
+        for (std::unique_ptr<SlowLink>& slowLink : slowLinks)
+            slowLink.reset();
+    });
 }

@@ -188,6 +188,73 @@ TEST_F(Journal, PendingLabelsFollowRegistrationsPrintsCorrectionsAndDeletions)
     EXPECT_EQ(pending[1].label.value(QStringLiteral("WEIGHT")).toString(), QStringLiteral("30.0"));
 }
 
+// A change journalled as committing stays in doubt, in this run and the
+// next, until a line of its own follows: its outcome, or change_not_stored.
+// A line cut off by a crash settles nothing, and lines of other changes (or
+// without a change) leave it alone.
+TEST_F(Journal, ChangesInDoubtLastUntilALineOfTheirOwnSettlesThem)
+{
+    const JournalStamp s = stampAt(kMorning);
+    const JournalEntry registered =
+        JournalEntry::rollRegistered(s, QStringLiteral("A1"), {{QStringLiteral("ROLL_NUM"), QStringLiteral("A1")}},
+                                     labelOf(QStringLiteral("A1")));
+    const QString id = QStringLiteral("c-1");
+    struct Case {
+        const char* name;
+        std::vector<JournalEntry> after; // written after the committing line
+        const char* cutLine;             // then a line cut off mid-write ("" for none)
+        bool inDoubt;
+    };
+    const Case cases[] = {
+        {"no outcome", {}, "", true},
+        {"outcome of another change", {registered.ofChange(QStringLiteral("c-2"))}, "", true},
+        {"a line of no change about the same roll",
+         {JournalEntry::labelPrinted(s, QStringLiteral("A1"), LabelPath::Registration, QStringLiteral("lp"))}, "",
+         true},
+        {"its outcome cut off by a crash", {}, "{\"event\":\"roll_registered\",\"change\":\"c-1\"", true},
+        {"stored", {registered.ofChange(id)}, "", false},
+        {"not stored",
+         {JournalEntry::changeNotStored(s, id, JournalEntry::RollRegistered, QStringLiteral("A1"),
+                                        QStringLiteral("refused"))},
+         "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        const QString folder = caseDir.filePath(QStringLiteral("journal"));
+        {
+            FileJournal journal(folder);
+            journal.append(JournalEntry::changeCommitting(id, registered, {{QStringLiteral("key"), QStringLiteral("A1")}}));
+            for (const JournalEntry& e : c.after)
+                journal.append(e);
+            EXPECT_EQ(journal.changesInDoubt().size(), c.inDoubt ? 1u : 0u) << "in the same run";
+        }
+        if (*c.cutLine) {
+            QFile f(QDir(folder).filePath(QStringLiteral("journal-2026-03-02.jsonl")));
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write(c.cutLine);
+        }
+        // The next start reads it back from the files, with all it needs to
+        // look the change up and to write its outcome.
+        const std::vector<ChangeInDoubt> doubts = FileJournal(folder).changesInDoubt();
+        ASSERT_EQ(doubts.size(), c.inDoubt ? 1u : 0u) << "at the next start";
+        if (!c.inDoubt)
+            continue;
+        EXPECT_EQ(doubts[0].change, id);
+        EXPECT_EQ(doubts[0].kind, JournalEntry::RollRegistered);
+        EXPECT_EQ(doubts[0].roll, QStringLiteral("A1"));
+        EXPECT_EQ(doubts[0].stamp.serverTime, kMorning);
+        EXPECT_EQ(doubts[0].entry.value(QStringLiteral("label")).toObject(), labelOf(QStringLiteral("A1")));
+        EXPECT_EQ(doubts[0].lookup.value(QStringLiteral("key")).toString(), QStringLiteral("A1"));
+        // Found stored, its success line is the roll's registration: its
+        // label is pending like any other.
+        FileJournal again(folder);
+        again.append(doubts[0].settledEntry(kMorning.addSecs(60)));
+        EXPECT_TRUE(again.changesInDoubt().empty());
+        EXPECT_EQ(rollsOf(again.pendingLabels()).count(QStringLiteral("A1")), 1);
+    }
+}
+
 TEST_F(Journal, PendingLabelsAreLookedForInTheLastWeekOfFiles)
 {
     FileJournal journal(folder());

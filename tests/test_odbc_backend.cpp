@@ -288,6 +288,32 @@ TEST(OdbcDrivers, FirstPreferredInstalledDriverIsChosen)
         EXPECT_EQ(knit::db::chooseSqlServerDriver(c.installed), c.chosen) << c.installed.join(", ").toStdString();
 }
 
+// Microsoft documents only its ODBC transaction calls for its drivers; batch
+// text is kept for FreeTDS alone, whose handling of it is known. A form the
+// caller forces (the tests run Microsoft's over FreeTDS) is kept whatever
+// the driver.
+TEST(OdbcDrivers, TransactionControlAsEachDriverDocumentsIt)
+{
+    using knit::db::TransactionControl;
+    struct Case {
+        QString driver;
+        TransactionControl asked;
+        TransactionControl used;
+    };
+    const Case cases[] = {
+        {"ODBC Driver 18 for SQL Server", TransactionControl::AsDocumented, TransactionControl::DriverCalls},
+        {"ODBC Driver 17 for SQL Server", TransactionControl::AsDocumented, TransactionControl::DriverCalls},
+        {"SQL Server", TransactionControl::AsDocumented, TransactionControl::DriverCalls},
+        {"FreeTDS", TransactionControl::AsDocumented, TransactionControl::BatchText},
+        {"freetds", TransactionControl::AsDocumented, TransactionControl::BatchText},
+        {"FreeTDS", TransactionControl::DriverCalls, TransactionControl::DriverCalls},
+        {"ODBC Driver 18 for SQL Server", TransactionControl::BatchText, TransactionControl::BatchText},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(knit::db::transactionControlFor(c.driver, c.asked), c.used)
+            << c.driver.toStdString() << " asked " << int(c.asked);
+}
+
 TEST(OdbcConnectionString, GrammarOfAttributes)
 {
     using Attributes = QList<QPair<QString, QString>>;
@@ -767,7 +793,7 @@ private:
 // (the clock's message, "not saved") instead of the window freezing until
 // TCP gives up. Without the limit the driver waits for ever and the test's
 // time limit ends it. A commit (a batch of its own on SQL Server) is limited
-// the same way.
+// the same way, and ends in doubt (db::ChangeInDoubt, a DbError).
 TEST(OdbcFreeTds, WorkOnADeadLinkEndsAfterTheStatementTimeout)
 {
     ASSERT_EQ(SqlServerStandIn::freeTdsDriverMissing(), QString()); // never skipped, as over the stand-in

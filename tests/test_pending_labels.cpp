@@ -58,7 +58,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::vector<QJsonObject> journalLines() const { return journaltest::journalLines(journalFolder); }
+    // Without the committing lines written before each commit.
+    std::vector<QJsonObject> journalLines() const { return journaltest::outcomeLines(journalFolder); }
 
     QString journalFolder;
 };
@@ -96,6 +97,15 @@ TEST_F(JournalTerminal, RegisteredRollAndItsLabelAreJournaledAfterTheCommit)
     EXPECT_EQ(text(lines[1], "path"), QStringLiteral("registration"));
     EXPECT_EQ(text(lines[1], "roll"), roll);
     EXPECT_TRUE(FileJournal(journalFolder).pendingLabels().empty());
+    // Before the commit went, the roll was journalled as committing, with
+    // the same row: a lost answer would have left it in doubt, not lost.
+    const std::vector<QJsonObject> all = journaltest::journalLines(journalFolder);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(text(all[0], "event"), JournalEntry::ChangeCommitting);
+    EXPECT_EQ(text(all[0], "kind"), JournalEntry::RollRegistered);
+    EXPECT_EQ(all[0].value(QStringLiteral("entry")).toObject().value(QStringLiteral("row")), stored.value(QStringLiteral("row")));
+    EXPECT_EQ(text(all[0], "change"), text(stored, "change"));
+    EXPECT_TRUE(FileJournal(journalFolder).changesInDoubt().empty());
 }
 
 TEST_F(JournalTerminal, LabelLostToAPrinterErrorIsOfferedWhenTheTerminalIsBack)

@@ -4,7 +4,9 @@
 // listed, BTNCAN, BTNPRT, and the idle return held off only while the roll
 // is open.
 #include "support/EntryTerminal.h"
+#include "support/JournalLines.h"
 
+#include "journal/FileJournal.h"
 #include "production/WeightCheck.h"
 #include "records/RecordCorrection.h"
 
@@ -285,6 +287,30 @@ TEST_F(RecordCorrectionTest, FailingRunningOrderUpdateLeavesTheRollUnchanged)
     EXPECT_EQ(messages.shown(), (std::vector<Message>{UpdateQuestion, UpdateError}));
     EXPECT_EQ(roll(QStringLiteral("A01-26030201")).value(3), QStringLiteral("1500"));
     EXPECT_TRUE(stillOpen());
+}
+
+// The journal's read of the running order fails (a column this login may not
+// read, an older table): the correction is done all the same, and its journal
+// line says that the running order's "before" is unknown.
+TEST_F(RecordCorrectionTest, RunningOrderThatCannotBeReadNeverRefusesTheCorrection)
+{
+    const QString journalFolder = dir.filePath(QStringLiteral("journal"));
+    frm->setJournal(std::make_shared<knit::FileJournal>(journalFolder, [](const QString&) {}));
+    connection->failQueriesWith(QStringLiteral("SELECT IPT_CODE, LOT_NO, PASS_COM, WORK_ID FROM MK_ROLL_ORDER"));
+    open(1);
+    entry().LBLROLL_COUNT->setCaption(QStringLiteral("1620"));
+
+    touch(bar().BTNMOD);
+
+    EXPECT_EQ(messages.shown(), (std::vector<Message>{UpdateQuestion, UpdateDone}));
+    EXPECT_EQ(roll(QStringLiteral("A01-26030201")).value(3), QStringLiteral("1620"));
+    EXPECT_EQ(runningOrder(1), QStringList({"01", "L-11", "P1", "E001"}));
+    const std::vector<QJsonObject> lines = journaltest::outcomeLines(journalFolder);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
+    const QJsonObject order = lines[0].value("running_order").toObject();
+    EXPECT_EQ(order.value("before").toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(journaltest::runningOrderColumns(order.value("after")), runningOrder(1));
 }
 
 TEST_F(RecordCorrectionTest, DeleteRemovesTheListedRollByItsListedLot)

@@ -3,13 +3,23 @@
 // meets. After each fault the store is checked: the file's integrity, no
 // partial row, the trigger-kept sums equal to the sums recomputed from
 // MK_DAYMAKE, one row per roll number, and every roll reported saved stored.
+// Over SQL Server (the stand-in through the FreeTDS driver), three terminals
+// save through a link broken at random points by a fault proxy: every roll
+// ends saved, not saved or in doubt, and once what was in doubt is settled,
+// none is stored twice, none reported saved is missing, none reported not
+// saved is stored, and every stored roll is labelled or its label pending.
 //
 // Short form (the test command): a few rounds of each, well inside the test
 // time limit. Long form: KNITFLOOR_RELIABILITY=long (scripts/reliability.sh
 // --long), with the figures written at the end of each test.
+#include "journal/FileJournal.h"
 #include "platform/db/EmbeddedStore.h"
 #include "startup/RecordAccess.h"
 #include "support/EntryTerminal.h"
+#include "support/FaultProxy.h"
+#include "support/JournalLines.h"
+#include "support/ManualClock.h"
+#include "support/standin/SqlServerStandIn.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -55,9 +65,9 @@ public:
     }
 
     // Reads lines until one starts with `prefix` (true) or the process ends.
-    bool waitFor(const QString& prefix, int count = 1)
+    bool waitFor(const QString& prefix, int count = 1, qint64 timeoutMs = 50000)
     {
-        const QDeadlineTimer deadline(50000);
+        const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             int seen = 0;
             for (const QString& l : std::as_const(lines))
@@ -86,6 +96,15 @@ public:
             lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
     void send(const QByteArray& line) { m_process.write(line + '\n'); m_process.waitForBytesWritten(10000); }
+    // The lines that start with `prefix`, split at their blanks.
+    std::vector<QStringList> fields(const QString& prefix) const
+    {
+        std::vector<QStringList> out;
+        for (const QString& l : lines)
+            if (l.startsWith(prefix))
+                out.push_back(l.split(QLatin1Char(' ')));
+        return out;
+    }
 
     // "saved <roll> <weight>": roll -> weight.
     QHash<QString, QString> saved() const
@@ -385,4 +404,178 @@ TEST_F(Reliability, FullDisk)
     figures("full disk", QStringLiteral("%1 rolls saved, %2 refused on the full disk, %3 stored, %4 reported saved "
                                         "but not stored")
                              .arg(saver.saved().size()).arg(refused).arg(f.rows).arg(f.notStored));
+}
+
+namespace {
+
+// One attempt of a soak terminal and how it ended, first as the terminal
+// reported it, then as the journal settled it.
+struct Attempt {
+    int count = 0;      // its revolution count: the attempt's mark in the store
+    QString reported;   // saved, refused, doubt, box
+    QString roll;       // saved or doubt: the number
+    QString settled;    // doubt: stored or missing (from the journal), "" while unsettled
+};
+
+// What the journal of a soak terminal says of its changes in doubt, by the
+// attempt's mark (the revolution count of the roll it was committing): the
+// outcome line written when each was looked up.
+QHash<int, QString> doubtOutcomes(const QString& folder)
+{
+    QHash<QString, int> markOfChange;
+    QHash<int, QString> outcome; // mark -> stored | missing
+    for (const QJsonObject& line : journaltest::journalLines(folder)) {
+        const QString event = line.value("event").toString();
+        const QString change = line.value("change").toString();
+        if (event == knit::JournalEntry::ChangeCommitting)
+            markOfChange.insert(change, int(line.value("entry").toObject().value("row").toObject()
+                                                .value("THIS_COUNT").toString().toDouble()));
+        else if (!line.value("settled_at").toString().isEmpty() && markOfChange.contains(change))
+            outcome.insert(markOfChange.value(change),
+                           event == knit::JournalEntry::ChangeNotStored ? QStringLiteral("missing")
+                                                                        : QStringLiteral("stored"));
+    }
+    return outcome;
+}
+
+QSet<QString> labelledRolls(const QString& folder)
+{
+    QSet<QString> rolls;
+    for (const QJsonObject& line : journaltest::journalLines(folder))
+        if (line.value("event").toString() == knit::JournalEntry::LabelPrinted)
+            rolls.insert(line.value("roll").toString());
+    for (const knit::PendingLabel& p : knit::FileJournal(folder).pendingLabels())
+        rolls.insert(p.roll);
+    return rolls;
+}
+
+} // namespace
+
+// Three terminals save on the two machines of a section at once, over
+// FreeTDS to the stand-in through a fault proxy that breaks each connection
+// at a random point (a delay past the time limit, a stall, a reset, a cut;
+// either way). A terminal whose link is gone ends and is started again on a
+// new connection, as the kiosk session does. Once the link is whole again
+// each terminal settles what it has in doubt. Then every attempt is looked up
+// in the store by its mark. Two of the terminals use batch text, one the
+// driver's calls.
+TEST_F(Reliability, SqlServerLinkThroughRandomFaults)
+{
+    ASSERT_EQ(knit::standin::SqlServerStandIn::freeTdsDriverMissing(), QString());
+    const int attempts = longForm() ? 150 : 8;
+    // KNITFLOOR_SOAK_SEED replays the faults of a run (its figures name the seed).
+    bool seeded = false;
+    const quint32 given = qEnvironmentVariable("KNITFLOOR_SOAK_SEED").toUInt(&seeded);
+    const quint32 seed = seeded ? given : QRandomGenerator::global()->generate();
+    SCOPED_TRACE(seed);
+    knit::standin::SqlServerStandIn server;
+    server.start(store, std::make_shared<knit::ManualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30))));
+    knit::test::FaultProxy proxy;
+    proxy.start(server.port());
+    // Every connection meets one fault within its first 12 KB that way:
+    // about one attempt's worth of requests (a board, an order, a save).
+    proxy.randomFaults(seed, 1.0, 12 * 1024, 1500);
+
+    constexpr int terminals = 3;
+    std::vector<std::unique_ptr<Saver>> savers;
+    for (int i = 0; i < terminals; ++i) {
+        QStringList args{QStringLiteral("--server"), proxy.server(), QStringLiteral("--journal"),
+                         dir.filePath(QStringLiteral("journal-%1").arg(i)), QStringLiteral("--machines"),
+                         i == 1 ? QStringLiteral("M02,M01") : QStringLiteral("M01,M02"), QStringLiteral("--attempts"),
+                         QString::number(attempts), QStringLiteral("--first-count"), QString::number(10000 * (i + 1))};
+        if (i == 2)
+            args << QStringLiteral("--driver-calls");
+        savers.push_back(std::make_unique<Saver>(QStringLiteral(KNIT_ROLL_SAVER), args));
+    }
+    for (auto& saver : savers)
+        ASSERT_TRUE(saver->waitFor(QStringLiteral("attempts done"), 1, longForm() ? 3'600'000 : 100'000))
+            << saver->lines.join(u'\n').toStdString()
+                                                                      << saver->errors().toStdString();
+    const int faults = proxy.faultsStruck();
+    const int connections = proxy.connections();
+    proxy.randomFaults(0, 0, 0, 0);
+    for (auto& saver : savers)
+        saver->send("settle");
+    QStringList errors; // what the savers said on standard error, for a failure's message
+    for (auto& saver : savers) {
+        EXPECT_EQ(saver->finish(), 0) << saver->lines.join(u'\n').toStdString();
+        EXPECT_EQ(saver->count(QStringLiteral("settled")), 1) << saver->lines.join(u'\n').toStdString();
+        errors << saver->errors();
+    }
+
+    // Each attempt as reported and as settled.
+    std::vector<Attempt> all;
+    QHash<QString, QString> reportedSaved; // roll -> weight, for the store's checks
+    QSet<QString> labelled;
+    for (int i = 0; i < terminals; ++i) {
+        const QString journal = dir.filePath(QStringLiteral("journal-%1").arg(i));
+        const QHash<int, QString> settled = doubtOutcomes(journal);
+        labelled.unite(labelledRolls(journal));
+        for (const QStringList& f : savers[size_t(i)]->fields(QStringLiteral("attempt "))) {
+            Attempt a;
+            a.count = 10000 * (i + 1) + f.value(1).toInt() - 1;
+            a.reported = f.value(2);
+            a.roll = f.value(3);
+            if (a.reported == QLatin1String("saved"))
+                reportedSaved.insert(a.roll, f.value(4));
+            if (a.reported == QLatin1String("doubt"))
+                a.settled = settled.value(a.count);
+            all.push_back(a);
+        }
+    }
+
+    // The store, by each attempt's mark.
+    StoreReader db(store);
+    QHash<int, QStringList> storedByCount; // count -> roll numbers
+    for (const QStringList& row : db.rows("SELECT THIS_COUNT, ROLL_NUM FROM MK_DAYMAKE WHERE THIS_COUNT >= 10000"))
+        storedByCount[int(row[0].toDouble())] << row[1];
+    int saved = 0, notSaved = 0, inDoubt = 0, doubtStored = 0, doubtMissing = 0, unsettled = 0, boxes = 0;
+    int doubled = 0, lost = 0, falselyRefused = 0, unlabelled = 0;
+    for (const Attempt& a : all) {
+        const QStringList rolls = storedByCount.value(a.count);
+        doubled += rolls.size() > 1 ? 1 : 0;
+        const bool toldStored =
+            a.reported == QLatin1String("saved") || (a.reported == QLatin1String("doubt") && a.settled == QLatin1String("stored"));
+        const bool toldNotStored = a.reported == QLatin1String("refused")
+            || (a.reported == QLatin1String("doubt") && a.settled == QLatin1String("missing"));
+        saved += a.reported == QLatin1String("saved") ? 1 : 0;
+        notSaved += a.reported == QLatin1String("refused") ? 1 : 0;
+        boxes += a.reported == QLatin1String("box") ? 1 : 0;
+        if (a.reported == QLatin1String("doubt")) {
+            ++inDoubt;
+            doubtStored += a.settled == QLatin1String("stored") ? 1 : 0;
+            doubtMissing += a.settled == QLatin1String("missing") ? 1 : 0;
+            unsettled += a.settled.isEmpty() ? 1 : 0;
+        }
+        if (toldStored && (rolls.isEmpty() || (!a.roll.isEmpty() && !rolls.contains(a.roll)))) {
+            ++lost;
+            ADD_FAILURE() << "attempt " << a.count << " reported " << a.reported.toStdString() << " "
+                          << a.roll.toStdString() << " " << a.settled.toStdString() << " and stored as \""
+                          << rolls.join(u' ').toStdString() << "\"\n" << errors.join(u'\n').toStdString();
+        }
+        if (toldNotStored && !rolls.isEmpty()) {
+            ++falselyRefused;
+            ADD_FAILURE() << "attempt " << a.count << " reported " << a.reported.toStdString() << " "
+                          << a.settled.toStdString() << " and stored as " << rolls.join(u' ').toStdString() << "\n"
+                          << errors.join(u'\n').toStdString();
+        }
+        for (const QString& roll : rolls)
+            unlabelled += labelled.contains(roll) ? 0 : 1;
+    }
+    EXPECT_EQ(int(all.size()), terminals * attempts);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(unsettled, 0);
+    EXPECT_EQ(doubled, 0);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(falselyRefused, 0);
+    EXPECT_EQ(unlabelled, 0);
+    const Findings f = check(store, reportedSaved);
+    expectSound(f, "after the link's faults");
+    figures("SQL Server link through random faults",
+            QStringLiteral("%1 attempts on %2 terminals: %3 saved, %4 not saved, %5 in doubt (%6 found stored, %7 not "
+                           "stored), %8 doubled, %9 lost, %10 falsely refused, %11 stored without label or pending; "
+                           "%12 faults on %13 connections (seed %14)")
+                .arg(all.size()).arg(terminals).arg(saved).arg(notSaved).arg(inDoubt).arg(doubtStored)
+                .arg(doubtMissing).arg(doubled).arg(lost).arg(falselyRefused).arg(unlabelled).arg(faults)
+                .arg(connections).arg(seed));
 }

@@ -152,9 +152,10 @@ INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_
 
 TEST_F(StoredRolls, CorrectionWritesTheRollAndTheRunningOrder)
 {
-    knit::RunningOrderChange order;
+    // What the running order holds before the update, for the journal.
+    knit::RunningOrderChange order = knit::readRunningOrderBefore(db, correctionOfA().runningOrder);
     ASSERT_TRUE(knit::correctStoredRoll(db, RollA, correctionOfA(), &order)) << db.lastError().toStdString();
-    // What the running order held before the update, for the journal.
+    EXPECT_TRUE(order.beforeKnown);
     ASSERT_TRUE(order.before.has_value());
     EXPECT_EQ(*order.before, (knit::RunningOrderValues{"01", "L-11", "P1", "E001"}));
     EXPECT_TRUE(order.changed);

@@ -270,6 +270,47 @@ TEST_F(RollRegistrationTest, RejectedRollIsRolledBackWithNothingStored)
     EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("12.31"));
 }
 
+// A refusal that a new try would only meet again (a trigger's rule, a
+// commit the store refuses) reaches the store once: the save is not tried
+// again, and nothing is stored.
+TEST_F(RollRegistrationTest, RefusalThatWouldRecurIsSentOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"a trigger's refusal",
+         [&] {
+             QString error;
+             ASSERT_TRUE(connection->execute(
+                 QStringLiteral("CREATE TRIGGER TR_TEST_REFUSES BEFORE INSERT ON MK_DAYMAKE "
+                                "BEGIN SELECT RAISE(ABORT, 'The mill refuses this roll.'); END"),
+                 &error))
+                 << error.toStdString();
+         }},
+        {"a refused commit", [&] { connection->failCommits(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readyToSave(1);
+        c.arrange();
+        connection->executed.clear();
+
+        save();
+
+        EXPECT_EQ(messages.shown(), std::vector<Message>{NotSavedMessage});
+        EXPECT_EQ(std::count_if(connection->executed.begin(), connection->executed.end(),
+                                [](const QString& sql) { return sql.startsWith(QStringLiteral("INSERT INTO MK_DAYMAKE")); }),
+                  1);
+        EXPECT_EQ(rollCount(), 0);
+        messages.clear();
+        connection->failCommits(false);
+        QString error;
+        connection->execute(QStringLiteral("DROP TRIGGER IF EXISTS TR_TEST_REFUSES"), &error);
+    }
+}
+
 // Another terminal stored the number this one shows after the order was
 // chosen: the roll goes to the next free number of the machine and day,
 // settled inside the save, shown on the screen and printed on the label;

@@ -475,7 +475,7 @@ TEST_F(LotListTest, ATouchedListedRollIsCorrectedAndDeletedInTheStore)
     EXPECT_EQ(storedLot("A01-26030203"), "");
     EXPECT_EQ(storedLot("A01-26030204"), "L-11");
 
-    const std::vector<QJsonObject> lines = journaltest::journalLines(journalFolder);
+    const std::vector<QJsonObject> lines = journaltest::outcomeLines(journalFolder);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
     EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030202");
@@ -521,7 +521,7 @@ TEST_F(LotListTest, ARollTouchedAgainAfterAPickIsDeletedByItsStoredLot)
     EXPECT_EQ(messages.shown()[1], knit::deleteDoneMessage());
     EXPECT_EQ(rollCount(), before - 1);
 
-    const std::vector<QJsonObject> lines = journaltest::journalLines(journalFolder);
+    const std::vector<QJsonObject> lines = journaltest::outcomeLines(journalFolder);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollDeleted);
     EXPECT_EQ(lines[0].value("row").toObject().value("LOT_NO").toString(), "L-11");

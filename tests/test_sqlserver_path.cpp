@@ -2,12 +2,16 @@
 // through the FreeTDS driver against the SQL Server stand-in, which keeps
 // SQL Server's session rules, beside the embedded store where both backends
 // must come out the same: a change's verdict whatever the session's NOCOUNT
-// and the triggers' counts, a transaction the server ended by itself, the
-// time limit of a commit, the login with each encryption setting, the display
-// form of padded text and of decimals, and a deadlock victim's save tried
-// again as a whole. Text reaches the server whole (the stand-in keeps the
-// Korean database's code page for plain literals), and a batch with a compile
-// error runs none of its statements.
+// and the triggers' counts, statements sent together, a transaction the
+// server ended by itself, a commit without an answer (in doubt, never
+// refused), a leftover transaction that must not swallow a commit, the login
+// with each encryption setting, the display form of padded text and of
+// decimals, and a deadlock victim's save tried again as a whole. The tests of
+// transactions run in both forms of transaction control: batch text (as on
+// FreeTDS) and the driver's calls (as on Microsoft's drivers). Text reaches
+// the server whole (the stand-in keeps the Korean database's code page for
+// plain literals), and a batch with a compile error runs none of its
+// statements.
 
 #include "platform/db/EmbeddedStore.h"
 #include "common/CodeLookup.h"
@@ -30,8 +34,10 @@
 
 using knit::RecordAccess;
 using knit::TransactionGuard;
+using knit::db::ChangeInDoubt;
 using knit::db::DbConnection;
 using knit::db::DbError;
+using knit::db::TransactionControl;
 using knit::standin::SqlServerStandIn;
 
 namespace {
@@ -65,9 +71,10 @@ protected:
     }
 
     // The program's connection string (FreeTDS) for the stand-in, with the
-    // given [database] settings.
+    // given [database] settings, in the fixture's form of transaction control.
     std::shared_ptr<DbConnection> overFreeTds(knit::db::OdbcOptions options = {})
     {
+        options.transactions = form;
         return knit::db::openOdbc(knit::db::sqlServerConnectionString(QStringLiteral("FreeTDS"), server.server(),
                                                                       QStringLiteral("KNIT"), QStringLiteral("floor"),
                                                                       QStringLiteral("floor"), options),
@@ -94,7 +101,23 @@ protected:
 
     storetest::FixtureStore store;
     SqlServerStandIn server;
+    TransactionControl form = TransactionControl::AsDocumented;
 };
+
+// The same, once in each form of transaction control.
+class SqlServerPathForms : public SqlServerPathStandIn, public ::testing::WithParamInterface<TransactionControl> {
+protected:
+    void SetUp() override
+    {
+        form = GetParam();
+        SqlServerPathStandIn::SetUp();
+    }
+};
+
+std::string formName(const ::testing::TestParamInfo<TransactionControl>& info)
+{
+    return info.param == TransactionControl::BatchText ? "BatchText" : "DriverCalls";
+}
 
 // The shift list's statement begins with SET NOCOUNT ON, which lasts for the
 // session on SQL Server: the server then sends no row counts at all. A
@@ -102,7 +125,7 @@ protected:
 // Neither may change a change's verdict: each change reports the rows it
 // matched itself, on both backends, so a correction, deletion or closing of
 // a listed row is done and one that matched nothing is refused.
-TEST_F(SqlServerPathStandIn, ChangeVerdictIsTheStatementsOwnCount)
+TEST_P(SqlServerPathForms, ChangeVerdictIsTheStatementsOwnCount)
 {
     struct Change {
         const char* name;
@@ -166,58 +189,66 @@ TEST_F(SqlServerPathStandIn, NewestRollsPastNinetyNineAreTheHighestNumbers)
     }
 }
 
-// A read and a change sent together (one batch on SQL Server): the read sees
-// the row as it was before the change, the verdict is the change's own count
+// Statements sent together (one batch on SQL Server): a read sees the row as
+// it was before the changes after it, each change's verdict is its own count
 // (its trigger changes rows of its own, and the list's NOCOUNT is on), and
-// over the link the pair costs one round trip. When the read fails, nothing
-// of the change is kept once the transaction is rolled back.
-TEST_F(SqlServerPathStandIn, ReadThenChangeSeesTheRowBeforeAndCountsTheChangeAlone)
+// over the link the whole request costs one round trip. When a step fails,
+// nothing of the changes is kept once the transaction is rolled back.
+TEST_P(SqlServerPathForms, StatementsSentTogetherEachGiveTheirOwnResult)
 {
     const QString weightOf = QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'");
+    const QString change12 = QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'");
     struct Case {
         const char* name;
-        QString read;
-        QString change;
+        knit::StatementBatch batch;
         bool done;
-        qint64 matched;
+        std::vector<qint64> counts; // of each change, in order
     };
     const Case cases[] = {
-        {"a matched change", weightOf, "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'", true, 1},
-        {"a change of no row", weightOf, "UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26039999'", true, 0},
-        {"a read that fails", "SELECT NO_SUCH_COLUMN FROM MK_DAYMAKE",
-         "UPDATE MK_DAYMAKE SET WEIGHT = 13 WHERE ROLL_NUM = 'A01-26030201'", false, 0},
+        {"a read and a matched change",
+         knit::StatementBatch().read(knit::Statement(weightOf)).change(knit::Statement(change12)), true, {1}},
+        {"a change of no row and one of two",
+         knit::StatementBatch()
+             .read(knit::Statement(weightOf))
+             .change(knit::Statement(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26039999'")))
+             .change(knit::Statement(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-12' WHERE MACH_CODE = 'M01'"))),
+         true, {0, 2}},
+        {"a read that fails",
+         knit::StatementBatch()
+             .read(knit::Statement(QStringLiteral("SELECT NO_SUCH_COLUMN FROM MK_DAYMAKE")))
+             .change(knit::Statement(change12)),
+         false, {}},
     };
     for (const Backend& backend : bothBackends()) {
         const bool overTheLink = std::string(backend.name) != "embedded store";
-        QString error;
-        ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE; ") + rolls, &error))
-            << error.toStdString();
         RecordAccess db;
         db.SetConnection(backend.open());
         ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SET NOCOUNT ON \r\n SELECT ROLL_NUM FROM MK_DAYMAKE")))
             << db.lastError().toStdString();
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(backend.name) + ", " + c.name);
+            QString error;
+            ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE; ") + rolls, &error))
+                << error.toStdString();
             const QString before = scalar(db, weightOf);
             {
                 TransactionGuard transaction(db);
                 server.resetRoundTrips();
-                ASSERT_EQ(db.ReadThenExecute(knit::Statement(c.read), knit::Statement(c.change)), c.done)
-                    << db.lastError().toStdString();
+                ASSERT_EQ(db.RunTogether(c.batch), c.done) << db.lastError().toStdString();
                 if (c.done) {
+                    // (The driver's manual-commit mode begins with a request of its own on FreeTDS.)
                     if (overTheLink) {
-                        EXPECT_EQ(server.totalRoundTrips(), 1);
+                        EXPECT_EQ(server.totalRoundTrips(), GetParam() == TransactionControl::DriverCalls ? 2 : 1);
                     }
                     EXPECT_EQ(db.FieldText(0), before);
-                    EXPECT_EQ(db.RecordsAffected(), c.matched);
+                    for (size_t i = 0; i < c.counts.size(); ++i)
+                        EXPECT_EQ(db.RecordsAffectedBy(int(i) + 1), c.counts[i]) << "change " << i;
                     ASSERT_TRUE(transaction.commit()) << db.lastError().toStdString();
                 } else {
                     EXPECT_FALSE(db.lastError().isEmpty());
-                    EXPECT_EQ(db.RecordsAffected(), 0);
                 }
             }
-            const bool changed = c.done && c.matched > 0;
-            EXPECT_EQ(scalar(db, weightOf) != before, changed) << scalar(db, weightOf).toStdString();
+            EXPECT_EQ(scalar(db, weightOf) != before, c.done && c.counts.front() > 0) << scalar(db, weightOf).toStdString();
         }
     }
 }
@@ -227,7 +258,7 @@ TEST_F(SqlServerPathStandIn, ReadThenChangeSeesTheRowBeforeAndCountsTheChangeAlo
 // apart (so a save can be tried again as a whole), nothing of the change is
 // kept, and the next change runs in a transaction of its own without a
 // restart: no "already open" refusal, no driver left in manual-commit mode.
-TEST_F(SqlServerPathStandIn, TransactionTheServerEndedLeavesTheNextChangeWorking)
+TEST_P(SqlServerPathForms, TransactionTheServerEndedLeavesTheNextChangeWorking)
 {
     const auto connection = overFreeTds();
     RecordAccess db;
@@ -291,28 +322,81 @@ TEST_F(SqlServerPathStandIn, TransactionTheServerEndedLeavesTheNextChangeWorking
     }
 }
 
-// A commit on a link gone silent fails within the statement timeout, so the
-// change reports not saved instead of the screen freezing until TCP gives
-// up; without the limit in FreeTDS's connection string it would wait for
-// ever (the test's time limit ends it).
-TEST_F(SqlServerPathStandIn, CommitOnASilentLinkFailsWithinTheTimeout)
+// A commit on a link gone silent (the server never answers, not even the
+// driver's cancel) is in doubt once the time limit is over, never reported
+// refused: the server may have committed it. The connection is given up, and
+// the next statement runs on a new one; the server's session ended with the
+// old link, so the change it had not committed is gone.
+TEST_P(SqlServerPathForms, CommitWithoutAnAnswerIsInDoubt)
 {
     knit::db::OdbcOptions options;
     options.statementTimeoutSeconds = 1;
     RecordAccess db;
     db.SetConnection(overFreeTds(options));
     server.ignoreCancels(true);
-    bool committed = true;
-    try {
+    {
         TransactionGuard transaction(db);
         ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 12 WHERE ROLL_NUM = 'A01-26030201'")))
             << db.lastError().toStdString();
         server.silenceNextCommit();
-        committed = transaction.commit();
-    } catch (const DbError&) {
-        committed = false; // the driver gave the link up
+        EXPECT_THROW(transaction.commit(), ChangeInDoubt);
+        EXPECT_FALSE(transaction.isOpen());
     }
-    EXPECT_FALSE(committed);
+    server.ignoreCancels(false);
+    EXPECT_EQ(scalar(db, QStringLiteral("SELECT WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26030201'")),
+              QStringLiteral("10"));
+    TransactionGuard next(db);
+    ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET WEIGHT = 13 WHERE ROLL_NUM = 'A01-26030201'")))
+        << db.lastError().toStdString();
+    EXPECT_TRUE(next.commit()) << db.lastError().toStdString();
+}
+
+// A transaction the program did not know of, left open on the session (the
+// leftover of a request whose end was never seen): a later change's commit
+// would only count down inside it and store nothing while reporting success.
+// The commit's own request checks that nothing is left open: the change is
+// refused and rolled back with the leftover, nothing stays open, and the
+// next change is stored.
+TEST_P(SqlServerPathForms, ALeftoverTransactionNeverSwallowsACommit)
+{
+    const auto connection = overFreeTds();
+    RecordAccess db;
+    db.SetConnection(connection);
+    const QString insert = QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (ROLL_NUM, JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+        "VALUES ('A01-2603020%1', '2026/03/02', 'M01', 1, 'D', 'L-11', 30)");
+    struct Case {
+        const char* name;
+        std::function<bool(TransactionGuard&, const QString&)> commit;
+    };
+    std::vector<Case> cases = {
+        {"the change with its commit",
+         [&](TransactionGuard& t, const QString& sql) { return t.commitWith(knit::Statement(sql)); }},
+    };
+    if (GetParam() == TransactionControl::BatchText)
+        cases.push_back({"the commit after the change", [&](TransactionGuard& t, const QString& sql) {
+                             return db.Execute(sql) && t.commit();
+                         }});
+    int roll = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        ASSERT_TRUE(connection->execute(QStringLiteral("BEGIN TRANSACTION"), &error)) << error.toStdString();
+        {
+            TransactionGuard transaction(db);
+            EXPECT_FALSE(c.commit(transaction, insert.arg(roll)));
+        }
+        EXPECT_EQ(scalar(db, QStringLiteral("SELECT @@TRANCOUNT")), QStringLiteral("0"));
+        RecordAccess other;
+        other.SetConnection(store.openAnother());
+        EXPECT_EQ(scalar(other, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("2"));
+
+        TransactionGuard next(db);
+        EXPECT_TRUE(c.commit(next, insert.arg(roll))) << db.lastError().toStdString();
+        EXPECT_EQ(scalar(other, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("3"));
+        ASSERT_TRUE(store.connection->execute(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE WEIGHT = 30"), &error));
+        ++roll;
+    }
 }
 
 // The stand-in offers no encryption, as some servers do: with encrypt
@@ -351,6 +435,9 @@ TEST_F(SqlServerPathStandIn, DisplayFormsMatchTheEmbeddedStore)
                   QStringLiteral("1"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SqlServerPathForms,
+                         ::testing::Values(TransactionControl::BatchText, TransactionControl::DriverCalls), formName);
 
 // The mills run the terminal in Vietnam: a lot or pass company with
 // Vietnamese letters (read from the server's own nvarchar columns) is
@@ -441,14 +528,16 @@ TEST_F(SqlServerPathStandIn, ABatchWithACompileErrorRunsNoneOfIt)
 // deadlock victim, at the number's read or at the insert. The server has
 // rolled the save back; it is tried again as a whole (its number settled
 // afresh) and stored once, with no "not saved" box.
-class SaveOverStandIn : public entrytest::EntryTerminal {
+class SaveOverStandIn : public entrytest::EntryTerminal, public ::testing::WithParamInterface<TransactionControl> {
 protected:
     std::shared_ptr<DbConnection> backend() override
     {
         requireFreeTds();
         server.start(store.path, store.clock);
         batches.emplace(server);
-        return knit::db::openOdbc(server.connectionString());
+        knit::db::OdbcOptions options;
+        options.transactions = GetParam();
+        return knit::db::openOdbc(server.connectionString(), options);
     }
 
     void TearDown() override
@@ -462,7 +551,7 @@ protected:
     std::optional<BatchCheck> batches; // of the terminal's saves
 };
 
-TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
+TEST_P(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
 {
     struct Case {
         const char* name;
@@ -492,5 +581,8 @@ TEST_F(SaveOverStandIn, DeadlockVictimSaveIsTriedAgainAsAWhole)
         messages.clear();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, SaveOverStandIn,
+                         ::testing::Values(TransactionControl::BatchText, TransactionControl::DriverCalls), formName);
 
 } // namespace

@@ -385,6 +385,8 @@ TEST_F(StandIn, ErrorsCarrySqlServerNumbers)
 
     const auto program = open();
     QString error;
+    // (The program's sessions run with XACT_ABORT on, where the error would end the batch.)
+    ASSERT_TRUE(program->execute(QStringLiteral("SET XACT_ABORT OFF"), &error)) << error.toStdString();
     EXPECT_FALSE(program->execute(QStringLiteral("INSERT INTO T_ROLL VALUES (1, 5) INSERT INTO T_LOG VALUES (77)"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Violation of PRIMARY KEY"))) << error.toStdString();
     EXPECT_EQ(scalar(*program, QStringLiteral("SELECT COUNT(*) FROM T_LOG WHERE ID = 77")), QStringLiteral("1"));
@@ -809,6 +811,22 @@ TEST_F(StandInLocks, CancelEndsAParkedStatement)
     ASSERT_TRUE(a->commit(&error)) << error.toStdString();
 }
 
+// Under XACT_ABORT a cancelled request rolls its transaction back, as on SQL
+// Server: what the transaction wrote before is gone and none is left open.
+TEST_F(StandInLocks, CancelUnderXactAbortRollsTheTransactionBack)
+{
+    const auto a = holdingTheTable();
+    ASSERT_TRUE(a);
+    const auto b = raw();
+    ASSERT_TRUE(b->run(QStringLiteral("SET XACT_ABORT ON BEGIN TRAN INSERT INTO T_LOG VALUES (41)")).ok);
+    EXPECT_FALSE(b->run(lockingRead, 1).ok); // parked, then cancelled by the driver's timeout
+    const RawOdbc::Outcome o = b->run(QStringLiteral("SELECT @@TRANCOUNT, (SELECT COUNT(*) FROM T_LOG WHERE ID = 41)"));
+    ASSERT_EQ(o.rows.size(), 1u) << o.messages.toStdString();
+    EXPECT_EQ(o.rows[0], (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    QString error;
+    ASSERT_TRUE(a->commit(&error)) << error.toStdString();
+}
+
 // ------------------------------------------------------------------ faults
 
 TEST_F(StandInLocks, FaultCancelNeverAcknowledged)
@@ -827,9 +845,13 @@ TEST_F(StandInLocks, FaultCancelNeverAcknowledged)
             return true; // the driver gave the link up
         }
     };
+    const QString session = scalar(*b, QStringLiteral("SELECT @@SPID"));
     EXPECT_TRUE(fails(lockingRead));
-    // Without an acknowledged cancel the driver cannot use the link again.
-    EXPECT_TRUE(fails(QStringLiteral("SELECT 5")));
+    // Without an acknowledged cancel the driver cannot use the link again:
+    // the connection is opened afresh, on a session of its own.
+    server.ignoreCancels(false);
+    EXPECT_EQ(scalar(*b, QStringLiteral("SELECT 5")), QStringLiteral("5"));
+    EXPECT_NE(scalar(*b, QStringLiteral("SELECT @@SPID")), session);
 }
 
 TEST_F(StandIn, FaultDeadlockVictimOnAMatchingStatement)

@@ -5,10 +5,9 @@
 // machine and order touches, lot and worker picks, save and label, the shift
 // list, correction and deletion after listing, reprint by number, order
 // closing, the order progress window's search and lookups. Each test checks
-// what the store holds afterwards and what the operator sees. Then the link
-// dropped during a save: the roll is either stored (journalled, labelled) or
-// reported not saved, and the terminal ends as it does on a lost embedded
-// store. Every batch the terminal sends is checked (BatchCheck).
+// what the store holds afterwards and what the operator sees. Every batch the
+// terminal sends is checked (BatchCheck). (The link broken during a change:
+// test_link_faults.)
 #include "support/BatchCheck.h"
 #include "support/EntryTerminal.h"
 #include "support/JournalLines.h"
@@ -19,7 +18,6 @@
 
 #include "journal/ChangeJournal.h"
 #include "journal/FileJournal.h"
-#include "platform/ErrorTrap.h"
 #include "platform/SingleInstance.h"
 #include "platform/db/OdbcConnection.h"
 #include "production/OrderClosingRule.h"
@@ -34,18 +32,12 @@
 #include "startup/SettingsWriter.h"
 #include "startup/StartSequence.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <sqlite3.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using entrytest::EntryTerminal;
 using knit::Message;
@@ -237,6 +229,7 @@ protected:
             .value(0);
     }
     std::vector<QJsonObject> journal() const { return journaltest::journalLines(journalFolder); }
+    std::vector<QJsonObject> outcomes() const { return journaltest::outcomeLines(journalFolder); }
 
     SqlServerStandIn server;
     std::optional<BatchCheck> batches; // of the terminal over the stand-in
@@ -349,10 +342,12 @@ TEST_F(StandInTerminal, SaveStoresTheRollJournalsItAndPrintsItsLabel)
     EXPECT_EQ(rollCount(), 4);
     // The server's trigger added the roll to the lot's sum (20.5 + 21 + 12.4).
     EXPECT_EQ(lotSum(1, QStringLiteral("L-11")).toDouble(), 53.9);
+    ASSERT_FALSE(journal().empty());
+    EXPECT_EQ(journal()[0].value("event").toString(), knit::JournalEntry::ChangeCommitting);
     ASSERT_EQ(printer->printed().size(), 1u);
     EXPECT_EQ(printer->printed().front()[int(knit::LabelLine::RollNumber)], QStringLiteral("A01-26030204"));
     EXPECT_EQ(printer->printed().front()[int(knit::LabelLine::Weight)], QStringLiteral("12.4"));
-    const std::vector<QJsonObject> lines = journal();
+    const std::vector<QJsonObject> lines = outcomes();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollRegistered);
     EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030204");
@@ -401,7 +396,7 @@ TEST_F(StandInTerminal, CorrectionAfterListingStoresThePickedLot)
     EXPECT_EQ(roll(QStringLiteral("A01-26030202")).mid(0, 2), (QStringList{"X-2", "염색2"}));
     EXPECT_EQ(lotSum(1, QStringLiteral("L-11")).toDouble(), 20.5);
     EXPECT_EQ(lotSum(1, QStringLiteral("X-2")).toDouble(), 21.0);
-    const std::vector<QJsonObject> lines = journal();
+    const std::vector<QJsonObject> lines = outcomes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollCorrected);
     EXPECT_EQ(lines[0].value("after").toObject().value("LOT_NO").toString(), "X-2");
@@ -421,7 +416,7 @@ TEST_F(StandInTerminal, DeletionAfterListingRemovesTheRoll)
     EXPECT_TRUE(roll(QStringLiteral("A01-26030203")).isEmpty());
     EXPECT_EQ(rollCount(), 2);
     EXPECT_EQ(lotSum(2, QStringLiteral("L-12")).toDouble(), 0.0);
-    const std::vector<QJsonObject> lines = journal();
+    const std::vector<QJsonObject> lines = outcomes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollDeleted);
     EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030203");
@@ -443,7 +438,7 @@ TEST_F(StandInTerminal, ReprintByNumberPrintsTheStoredRollsLabel)
                                     "30/1 싱글저지", "BLACK", "20.5", "2400"};
     EXPECT_EQ(printer->printed().front(), expected);
     EXPECT_FALSE(shown("SPBarcode"));
-    const std::vector<QJsonObject> lines = journal();
+    const std::vector<QJsonObject> lines = outcomes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::LabelPrinted);
     EXPECT_EQ(lines[0].value("path").toString(), "reprint");
@@ -475,7 +470,7 @@ TEST_F(StandInTerminal, OrderClosingAfterListingHidesTheOrder)
     EXPECT_TRUE(shown("SPORD", 1));
     EXPECT_FALSE(shown("SPORD", 2));
     EXPECT_TRUE(control<PictureButton>("BTNORD", 1)->caption().contains(QStringLiteral("NAVY")));
-    const std::vector<QJsonObject> lines = journal();
+    const std::vector<QJsonObject> lines = outcomes();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::OrderClosed);
 }
@@ -534,135 +529,3 @@ TEST_F(StandInTerminal, QueryWindowSearchAndLookups)
     EXPECT_EQ(window.filter().buyer, "B01");
     EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
 }
-
-// ---------------------------------------------------------------------------
-// The link dropped during a save
-// ---------------------------------------------------------------------------
-
-namespace {
-
-enum class DropAt { Statement, Commit };
-
-struct DroppedLink {
-    const char* name;
-    DropAt at;
-    const char* statement = nullptr; // for a statement: the text the stand-in drops the link at
-    SqlServerStandIn::DropPoint point = SqlServerStandIn::DropPoint::BeforeStatement;
-};
-
-void PrintTo(const DroppedLink& link, std::ostream* out)
-{
-    *out << link.name;
-}
-
-// True while another connection holds the store's write lock: a session of
-// the stand-in has changed rows in a transaction it has not ended.
-bool storeWriteLocked(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 0);
-    const bool locked = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
-    if (!locked)
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return locked;
-}
-
-// The stand-in drops a link only at a statement of a batch, and the
-// program's commit is a transaction-manager request. A link lost during the
-// commit is played in two steps: the stand-in keeps silent at the next
-// commit, and once the save's insert holds the store's write lock and no
-// request has come for a while (the terminal waits on its commit), the
-// stand-in is stopped, which closes every link and rolls the open
-// transaction back. A deadline stops it in any case, so nothing hangs.
-class DropDuringCommit {
-public:
-    DropDuringCommit(SqlServerStandIn& server, const QString& storePath)
-    {
-        server.silenceNextCommit();
-        m_thread = std::thread([&server, storePath, this] {
-            const QDeadlineTimer deadline(20000);
-            qint64 seen = -1;
-            int quiet = 0;
-            while (!m_done && !deadline.hasExpired()) {
-                const qint64 now = server.totalRoundTrips();
-                quiet = now == seen && storeWriteLocked(storePath) ? quiet + 1 : 0;
-                seen = now;
-                if (quiet >= 10)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            server.stop();
-        });
-    }
-    ~DropDuringCommit()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_done{false};
-    std::thread m_thread;
-};
-
-class StandInDroppedLink : public StandInTerminal, public ::testing::WithParamInterface<DroppedLink> {};
-
-} // namespace
-
-// The roll is either stored (journalled and labelled) or reported not saved,
-// never both and never neither; the next tick finds no server and ends the
-// program with the error box, as on an embedded store that went away.
-TEST_P(StandInDroppedLink, DuringASaveTheRollIsStoredOrReportedNotSaved)
-{
-    touchOrder(1);
-    scalePort->feed("   12.31 kg\r\n");
-    std::unique_ptr<DropDuringCommit> commitDrop;
-    if (GetParam().at == DropAt::Statement)
-        server.dropLinkAt(QString::fromLatin1(GetParam().statement), GetParam().point);
-    else
-        commitDrop = std::make_unique<DropDuringCommit>(server, storePath);
-
-    touch("BTNSAVE");
-    commitDrop.reset();
-
-    const bool stored = !roll(QStringLiteral("A01-26030204")).isEmpty();
-    const std::vector<QJsonObject> lines = journal();
-    if (stored) {
-        EXPECT_EQ(rollCount(), 4);
-        ASSERT_FALSE(lines.empty()) << "the stored roll is not journalled";
-        EXPECT_EQ(lines[0].value("event").toString(), knit::JournalEntry::RollRegistered);
-        EXPECT_EQ(lines[0].value("roll").toString(), "A01-26030204");
-        EXPECT_EQ(printer->printed().size(), 1u) << "the stored roll's label is not printed";
-        EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
-    } else {
-        EXPECT_EQ(rollCount(), 3);
-        EXPECT_EQ(lotSum(1, QStringLiteral("L-11")).toDouble(), 41.5);
-        EXPECT_EQ(messages.shown(), std::vector<Message>{knit::RollRegistration::notSavedMessage()})
-            << ::testing::PrintToString(messages.shown());
-        EXPECT_TRUE(lines.empty());
-        EXPECT_TRUE(printer->printed().empty());
-    }
-    EXPECT_TRUE(home());
-    EXPECT_TRUE(quits.empty());
-
-    messages.clear();
-    ticks.tick();
-    ASSERT_EQ(messages.shown().size(), 1u) << ::testing::PrintToString(messages.shown());
-    EXPECT_EQ(messages.shown()[0].title, knit::generalErrorMessage(QString()).title);
-    EXPECT_EQ(quits, std::vector<int>{1});
-    EXPECT_FALSE(ticks.isRunning());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Save, StandInDroppedLink,
-    ::testing::Values(DroppedLink{"BeforeTheInsert", DropAt::Statement, "INSERT INTO MK_DAYMAKE",
-                                  SqlServerStandIn::DropPoint::BeforeStatement},
-                      DroppedLink{"AfterTheInsert", DropAt::Statement, "INSERT INTO MK_DAYMAKE",
-                                  SqlServerStandIn::DropPoint::AfterStatement},
-                      DroppedLink{"DuringTheCommit", DropAt::Commit}),
-    [](const ::testing::TestParamInfo<DroppedLink>& info) { return std::string(info.param.name); });

@@ -9,10 +9,10 @@
 #include "terminal/OrderPanelModel.h"
 #include "terminal/OrderRows.h"
 #include "terminal/ServerClock.h"
+#include "support/ManualClock.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@ public:
     bool lost = false;
     QString lastSql;
     int queries = 0;
+    int lastTimeoutSeconds = -1; // of the last read with a limit of its own
 
     void answerRows(const std::vector<QStringList>& rows, QStringList columns = {})
     {
@@ -50,6 +51,11 @@ public:
         }
         out = result;
         return true;
+    }
+    bool queryWithin(int seconds, const QString& sql, db::ResultSet& out, QString* error) override
+    {
+        lastTimeoutSeconds = seconds;
+        return query(sql, out, error);
     }
     bool execute(const QString&, QString*) override { return true; }
     qint64 changedRows() const override { return 0; }
@@ -144,13 +150,14 @@ TEST(ServerClock, NoConnectionIsAServerTimeError)
 }
 
 // A stamp takes the time from a reading of the last second (the tick's) moved
-// on by the time gone since, without a query of its own; an older reading,
-// or none, is read afresh.
+// on by the time gone since on this PC's steady clock, without a query of its
+// own; an older reading, or none, is read afresh.
 TEST(ServerClock, ARecentReadingServesWithoutAQuery)
 {
     auto conn = std::make_shared<FakeConnection>();
     conn->answerRows({{QStringLiteral("2026-03-10 13:59:59")}});
-    ServerClock clock(conn);
+    auto steady = std::make_shared<ManualSteadyClock>();
+    ServerClock clock(conn, steady);
 
     const QDateTime first = clock.recent();
     EXPECT_EQ(conn->queries, 1);
@@ -159,19 +166,29 @@ TEST(ServerClock, ARecentReadingServesWithoutAQuery)
     // The server's clock moved on; the reading still serves, moved on by
     // the time gone on this PC.
     conn->answerRows({{QStringLiteral("2026-03-10 14:00:01")}});
-    const QDateTime next = clock.recent();
+    steady->advanceMs(ServerClock::RecentReadingMs);
+    EXPECT_EQ(clock.recent(), first.addMSecs(ServerClock::RecentReadingMs));
     EXPECT_EQ(conn->queries, 1);
-    EXPECT_GE(next, first);
-    EXPECT_LE(next, first.addMSecs(ServerClock::RecentReadingMs));
 
-    QThread::msleep(ServerClock::RecentReadingMs + 50);
+    steady->advanceMs(1);
     EXPECT_EQ(clock.recent(), QDateTime(QDate(2026, 3, 10), QTime(14, 0, 1)));
     EXPECT_EQ(conn->queries, 2);
 
     // A lost link with no recent reading is the clock's usual error.
-    QThread::msleep(ServerClock::RecentReadingMs + 50);
+    steady->advanceMs(ServerClock::RecentReadingMs + 1);
     conn->lost = true;
     EXPECT_THROW(clock.recent(), ServerTimeError);
+}
+
+// The clock's read is the terminal's watch on its link: it waits a few
+// seconds at most, whatever the statements' own limit.
+TEST(ServerClock, ReadsWithAShortLimitOfItsOwn)
+{
+    auto conn = std::make_shared<FakeConnection>();
+    conn->answerRows({{QStringLiteral("2026-03-10 13:59:59")}});
+    ServerClock clock(conn);
+    clock.now();
+    EXPECT_EQ(conn->lastTimeoutSeconds, ServerClock::ReadTimeoutSeconds);
 }
 
 TEST(ServerClock, ShiftCheckComparesWithTheShownLabel)

@@ -254,6 +254,34 @@ Làm đơn hàng này?</translation>
         <source>ROOM %1</source>
         <translation>PHÒNG %1</translation>
     </message>
+    <message>
+        <source>The link to the server was lost while roll %1 was being saved. Whether it was stored is checked when the link is back.</source>
+        <translation>Mất kết nối với máy chủ khi đang lưu cuộn vải %1. Khi có kết nối lại sẽ kiểm tra xem cuộn đã được lưu chưa.</translation>
+    </message>
+    <message>
+        <source>The link to the server was lost while the change of %1 was being stored. Whether it was stored is checked when the link is back.</source>
+        <translation>Mất kết nối với máy chủ khi đang lưu thay đổi của %1. Khi có kết nối lại sẽ kiểm tra xem thay đổi đã được lưu chưa.</translation>
+    </message>
+    <message>
+        <source>Roll %1 was stored after all. Its label can be printed now.</source>
+        <translation>Cuộn vải %1 thực ra đã được lưu. Bây giờ có thể in nhãn của cuộn.</translation>
+    </message>
+    <message>
+        <source>Roll %1 was not stored. Please register it again.</source>
+        <translation>Cuộn vải %1 chưa được lưu. Hãy đăng ký lại cuộn này.</translation>
+    </message>
+    <message>
+        <source>The change of %1 was stored after all.</source>
+        <translation>Thay đổi của %1 thực ra đã được lưu.</translation>
+    </message>
+    <message>
+        <source>The change of %1 was not stored. Please make it again.</source>
+        <translation>Thay đổi của %1 chưa được lưu. Hãy thực hiện lại.</translation>
+    </message>
+    <message>
+        <source>Saving the roll...</source>
+        <translation>Đang lưu cuộn vải...</translation>
+    </message>
 </context>
 <context>
     <name>records</name>

@@ -2,9 +2,9 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/NetworkAddress.h"
+#include "production/ChangeSettlement.h"
 #include "production/OrderClosing.h"
 #include "production/OrderSelection.h"
-#include "production/RollRowJson.h"
 #include "records/LabelRecordJson.h"
 #include "terminal/PendingLabelOffer.h"
 #include "startup/SettingsStore.h"
@@ -15,7 +15,6 @@
 #include "production/keypad/KeypadView.h"
 #include "records/BarcodeReprint.h"
 #include "records/RecordCorrection.h"
-#include "records/RollCorrectionJson.h"
 #include "production/lots/LotPanel.h"
 #include "records/PickTarget.h"
 #include "records/list/ShiftListPanel.h"
@@ -47,7 +46,8 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
       m_serverClock(connection),
       m_idle(m_state),
       m_quit([](int status) { QCoreApplication::exit(status); }),
-      m_address(localIPv4Address)
+      m_address(localIPv4Address),
+      m_recorder(*m_journal, [this](const QString& machine, const QString& worker) { return journalStamp(machine, worker); })
 {
     setObjectName(QStringLiteral("FRMFAC"));
     setWindowTitle(QStringLiteral("knitfloor"));
@@ -66,63 +66,74 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
 
     m_board = std::make_unique<OrderBoard>(s, m_state, m_db, m_messages);
 
-    m_clock = std::make_unique<TerminalClock>(
-        m_serverClock, m_idle, s, m_messages,
-        TerminalClock::Hooks{[this] {
-                                 m_entry->LBLWEIGHT->setCaption(IdleClock::WeightAfterRefresh);
-                                 m_machines->hideMachines();
-                                 m_machines->showSectionButtons();
-                             },
-                             [this] { endProcess(1); }});
+    m_clock = std::make_unique<TerminalClock>(m_serverClock, m_idle, s, m_messages,
+                                              TerminalClock::Hooks{
+                                                  .idleReturn =
+                                                      [this] {
+                                                          m_entry->LBLWEIGHT->setCaption(IdleClock::WeightAfterRefresh);
+                                                          m_machines->hideMachines();
+                                                          m_machines->showSectionButtons();
+                                                      },
+                                                  .endProgram = [this] { endProcess(1); },
+                                              });
 
     m_machines = std::make_unique<MachineSelection>(
         this, *s.layout, s, m_state, m_db, m_messages,
-        MachineSelection::Hooks{[this] { return m_clock->sbDateShift(); },
-                                [this](const QString& code) { m_board->sbOrderBoard(code); },
-                                [this] { m_keypad->sbInputFocus(QString()); }});
+        MachineSelection::Hooks{
+            .refreshDateShift = [this] { return m_clock->sbDateShift(); },
+            .showOrderBoard = [this](const QString& code) { m_board->sbOrderBoard(code); },
+            .clearInputHighlight = [this] { m_keypad->sbInputFocus(QString()); },
+        });
 
-    m_exitPanel = std::make_unique<ExitPanel>(
-        s, m_state, m_messages,
-        ExitPanel::Hooks{m_exitCode, [this] { m_machines->resetMachineColours(); }, [this] { endProgram(); }});
+    m_exitPanel = std::make_unique<ExitPanel>(s, m_state, m_messages,
+                                              ExitPanel::Hooks{
+                                                  .exitCode = m_exitCode,
+                                                  .resetMachineColours = [this] { m_machines->resetMachineColours(); },
+                                                  .endProgram = [this] { endProgram(); },
+                                              });
     m_barcodeReprint = std::make_unique<BarcodeReprint>(
-        s, m_db, m_labelRecord, m_messages, BarcodeReprint::Hooks{[this](const ReprintRoll& roll) {
-                                      // The reprinted roll's machine and worker, whatever
-                                      // the screen shows.
-                                      printLabel(LabelPath::Reprint, roll.machineCode, roll.workerCode);
-                                  }});
+        s, m_db, m_labelRecord, m_messages,
+        BarcodeReprint::Hooks{
+            .showLabelWindow =
+                [this](const ReprintRoll& roll) {
+                    // The reprinted roll's machine and worker, whatever the
+                    // screen shows.
+                    printLabel(LabelPath::Reprint, roll.machineCode, roll.workerCode);
+                },
+        });
 
+    // Owned here alone; it watches the entry panel's reading.
     m_weightCheck = std::make_unique<WeightCheck>(*m_entry);
     m_orderSelection = std::make_unique<OrderSelection>(
         s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages, *m_weightCheck,
-        OrderSelection::Hooks{[this] { return m_clock->fnShiftCheck(); }});
+        OrderSelection::Hooks{.shiftCheck = [this] { return m_clock->fnShiftCheck(); }});
     m_registration = std::make_unique<RollRegistration>(
-        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages, *m_weightCheck,
-        RollRegistration::Hooks{[this] { printLabel(LabelPath::Registration, m_lastRoll.machine, m_lastRoll.worker); },
-                                [this] { m_machines->resetMachineColours(); },
-                                [this](const RollRow& row, const std::optional<WeightWarning>& warning) {
-                                    journalRollStored(row, warning);
-                                }});
+        s, *m_entry, *m_board, m_state, m_db, m_labelRecord, m_messages, *m_weightCheck, m_recorder,
+        RollRegistration::Hooks{
+            .showLabelWindow = [this](const QString& machine,
+                                      const QString& worker) { printLabel(LabelPath::Registration, machine, worker); },
+            .resetMachineColours = [this] { m_machines->resetMachineColours(); },
+        });
     setJournal(nullptr);
     m_orderClosing = std::make_unique<OrderClosing>(
-        s, *m_board, m_state, m_db, m_messages,
-        OrderClosing::Hooks{[this] { m_machines->BTN_HO_Click(m_state.MachineSlot); },
-                            [this](const RollOrderKey& order, const QString& worker) { journalOrderClosed(order, worker); }});
+        s, *m_board, m_state, m_db, m_messages, m_recorder,
+        OrderClosing::Hooks{.reloadBoard = [this] { m_machines->BTN_HO_Click(m_state.MachineSlot); }});
     m_correction = std::make_unique<RecordCorrection>(
-        s, *m_entry, m_state, m_db, m_labelRecord, m_messages,
-        RecordCorrection::Hooks{[this](int row) { return m_listedRolls(row); },
-                                [this] {
-                                    const ShiftListRow* roll = m_listedRolls(m_state.SelectedRecordRow);
-                                    printLabel(LabelPath::Reprint, roll ? roll->machineCode : QString(),
-                                               roll ? roll->workerCode : QString());
-                                },
-                                [this] { m_machines->resetMachineColours(); },
-                                [this](const ShiftListRow& roll, const RollCorrection& stored,
-                                       const RunningOrderChange& order) { journalRollCorrected(roll, stored, order); },
-                                [this](const ShiftListRow& roll) { journalRollDeleted(roll); }});
+        s, *m_entry, m_state, m_db, m_labelRecord, m_messages, m_recorder,
+        RecordCorrection::Hooks{
+            .listedRoll = [this](int row) { return m_listedRolls(row); },
+            .showLabelWindow =
+                [this] {
+                    const ShiftListRow* roll = m_listedRolls(m_state.SelectedRecordRow);
+                    printLabel(LabelPath::Reprint, roll ? roll->machineCode : QString(),
+                               roll ? roll->workerCode : QString());
+                },
+            .resetMachineColours = [this] { m_machines->resetMachineColours(); },
+        });
 
     m_shiftList = std::make_unique<ShiftListPanel>(
         s, *m_board, m_state, m_db, m_messages,
-        ShiftListPanel::Hooks{[this] { return m_machines->selectedMachineCode(); }});
+        ShiftListPanel::Hooks{.selectedMachineCode = [this] { return m_machines->selectedMachineCode(); }});
     m_pickTarget = std::make_unique<PickTarget>(m_state, m_board->orders(), m_shiftList->rows());
     // A touch on a listed roll opens it in the correction bar. The correction
     // works on the list's row itself: picks change it, and it keeps the
@@ -136,7 +147,7 @@ FrmFac::FrmFac(std::shared_ptr<db::DbConnection> connection, MessageService& mes
     m_lotList = std::make_unique<LotPanel>(s, *m_entry, *m_pickTarget, m_state, m_db, m_messages);
     m_workerList = std::make_unique<WorkerPanel>(
         s, *m_entry, *m_pickTarget, m_state, m_db, m_messages,
-        WorkerPanel::Hooks{[this](int i) { return m_machines->sectionButtonShown(i); }});
+        WorkerPanel::Hooks{.sectionButtonShown = [this](int i) { return m_machines->sectionButtonShown(i); }});
 
     connect(s.LBLDATE1, &ui::TouchLabel::clicked, this, [this] { LBLDATE1_Click(); });
 
@@ -178,6 +189,7 @@ void FrmFac::Form_Activate()
 void FrmFac::setJournal(std::shared_ptr<ChangeJournal> journal)
 {
     m_journal = journal ? std::move(journal) : std::make_shared<NoJournal>();
+    m_recorder.setJournal(*m_journal);
     m_pendingOffer = std::make_unique<PendingLabelOffer>(
         *m_journal, m_messages, [this](const PendingLabel& p) {
             m_labelRecord = labelRecordFromJson(p.label);
@@ -186,35 +198,34 @@ void FrmFac::setJournal(std::shared_ptr<ChangeJournal> journal)
         });
 }
 
-void FrmFac::journalRollStored(const RollRow& row, const std::optional<WeightWarning>& warning)
+void FrmFac::settleChangesInDoubt()
 {
-    m_lastRoll = journalStamp(row.machineCode, row.workerCode);
-    m_journal->append(JournalEntry::rollRegistered(m_lastRoll, row.rollNumber, rollRowToJson(row),
-                                                   labelRecordToJson(m_labelRecord),
-                                                   warning ? weightWarningToJson(*warning) : QJsonObject()));
-}
-
-// The journal keeps a correction's columns as the list read them and as
-// they were stored, and the running order's columns before and after, so
-// that both tables' changes can be read back.
-void FrmFac::journalRollCorrected(const ShiftListRow& roll, const RollCorrection& stored,
-                                  const RunningOrderChange& order)
-{
-    JournalEntry entry = JournalEntry::rollCorrected(journalStamp(roll.machineCode, stored.workerCode), roll.rollNum,
-                                                     correctedColumnsToJson(roll), correctedColumnsToJson(stored));
-    entry.fields.insert(QStringLiteral("running_order"), runningOrderChangeToJson(stored, order));
-    m_journal->append(entry);
-}
-
-void FrmFac::journalRollDeleted(const ShiftListRow& roll)
-{
-    m_journal->append(JournalEntry::rollDeleted(journalStamp(roll.machineCode, roll.listed.workerCode), roll.rollNum,
-                                                listedRollToJson(roll)));
-}
-
-void FrmFac::journalOrderClosed(const RollOrderKey& order, const QString& workerCode)
-{
-    m_journal->append(JournalEntry::orderClosed(journalStamp(order.machineCode, workerCode), rollOrderKeyToJson(order)));
+    // Not while the label window or a box is up (the tick runs under them),
+    // nor inside a settlement's own boxes.
+    if (m_ended || m_printing || m_settling || m_messages.boxOpen())
+        return;
+    std::vector<ChangeInDoubt> changes = m_journal->changesInDoubt();
+    std::erase_if(changes, [this](const ChangeInDoubt& c) { return m_unsettled.contains(c.change); });
+    if (changes.empty())
+        return;
+    m_settling = true;
+    bool rollsStored = false;
+    trapErrors(m_messages, [&] {
+        for (const ChangeInDoubt& change : changes) {
+            const std::optional<Settlement> settled = settleChange(m_db, change, journalStamp({}, {}).serverTime);
+            if (!settled) {
+                m_unsettled.insert(change.change);
+                continue;
+            }
+            m_journal->append(settled->line);
+            rollsStored = rollsStored || (settled->stored && change.kind == JournalEntry::RollRegistered);
+            m_messages.show(settled->message);
+        }
+    });
+    m_settling = false;
+    // A roll found stored has its label pending: offered now, like any other.
+    if (rollsStored)
+        offerPendingLabels();
 }
 
 void FrmFac::offerPendingLabels()
@@ -289,6 +300,10 @@ void FrmFac::Timer1_Timer()
     if (m_ended)
         return;
     trapErrors(m_messages, [&] { m_clock->Timer1_Timer(); });
+    // The server has just answered the clock: the moment to look up what
+    // the journal has in doubt (at the start, or after a lost answer).
+    if (!m_ended && !m_clock->ending())
+        settleChangesInDoubt();
 }
 
 void FrmFac::LBLDATE1_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/ChangeJournal.h"
+#include "journal/ChangeRecorder.h"
 #include "platform/MessageService.h"
 #include "platform/TickSource.h"
 #include "platform/db/DbConnection.h"
@@ -14,6 +15,8 @@
 #include "terminal/shell/MessageBoxGuard.h"
 
 #include <QWidget>
+
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -82,9 +85,16 @@ public:
 
     // For every handler that changes data: the journal, and the stamp of a
     // change (server time, this terminal's address, machine and worker).
-    // Append right after the change is committed.
+    // The handlers write a change's lines through recorder(): committing
+    // before its commit goes, its outcome after.
     ChangeJournal& journal() { return *m_journal; }
+    ChangeRecorder& recorder() { return m_recorder; }
     JournalStamp journalStamp(const QString& machine, const QString& worker);
+    // Looks up the changes the journal has in doubt (their commit's answer
+    // was lost, or the program ended before it came), journals what each
+    // turned out to be and tells the operator; a roll found stored has its
+    // label offered. Run on the clock's tick, once the server has answered.
+    void settleChangesInDoubt();
     // Prints LabelRecord through the label window and journals the outcome
     // (label_printed or label_not_printed) for the roll with who's stamp.
     LabelOutcome printLabel(LabelPath path, const QString& machine, const QString& worker);
@@ -138,10 +148,6 @@ protected:
 private:
     void endProgram();
     void offerPendingLabels();
-    void journalRollStored(const RollRow& row, const std::optional<WeightWarning>& warning);
-    void journalRollCorrected(const ShiftListRow& roll, const RollCorrection& stored, const RunningOrderChange& order);
-    void journalRollDeleted(const ShiftListRow& roll);
-    void journalOrderClosed(const RollOrderKey& order, const QString& workerCode);
     void endProcess(int status);
 
     FormState m_state;
@@ -180,8 +186,10 @@ private:
     std::function<LabelOutcome()> m_showLabelWindow = [] { return LabelOutcome{}; };
     std::shared_ptr<ChangeJournal> m_journal = std::make_shared<NoJournal>();
     std::unique_ptr<PendingLabelOffer> m_pendingOffer;
-    JournalStamp m_lastRoll; // who registered the roll whose label prints next
+    ChangeRecorder m_recorder;
     bool m_printing = false; // the label window is up
+    bool m_settling = false; // changes in doubt are being looked up
+    QSet<QString> m_unsettled; // changes whose lookup failed in this run: tried again at the next start
     std::function<const ShiftListRow*(int)> m_listedRolls = [](int) -> const ShiftListRow* { return nullptr; };
 
     bool m_deactivatedByBox = false;

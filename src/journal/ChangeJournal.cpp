@@ -1,5 +1,7 @@
 #include "ChangeJournal.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace knit {
@@ -8,9 +10,21 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
+const QString kChange = QStringLiteral("change");
+
 JournalEntry entry(const QString& event, const JournalStamp& s, const QString& roll, QJsonObject fields)
 {
     return JournalEntry{event, s, roll, std::move(fields)};
+}
+
+JournalStamp stampOf(const QJsonObject& line)
+{
+    JournalStamp s;
+    s.serverTime = QDateTime::fromString(line.value(QStringLiteral("time")).toString(), kTimeFormat);
+    s.terminal = line.value(QStringLiteral("terminal")).toString();
+    s.machine = line.value(QStringLiteral("machine")).toString();
+    s.worker = line.value(QStringLiteral("worker")).toString();
+    return s;
 }
 
 } // namespace
@@ -67,6 +81,53 @@ JournalEntry JournalEntry::orderClosed(const JournalStamp& s, const QJsonObject&
     return entry(OrderClosed, s, QString(), {{QStringLiteral("order"), orderKeys}});
 }
 
+JournalEntry JournalEntry::changeCommitting(const QString& change, const JournalEntry& outcome,
+                                            const QJsonObject& lookup)
+{
+    return entry(ChangeCommitting, outcome.stamp, outcome.roll,
+                 {{kChange, change},
+                  {QStringLiteral("kind"), outcome.event},
+                  {QStringLiteral("entry"), outcome.fields},
+                  {QStringLiteral("lookup"), lookup}});
+}
+
+JournalEntry JournalEntry::changeNotStored(const JournalStamp& s, const QString& change, const QString& kind,
+                                           const QString& roll, const QString& reason, const QJsonObject& details)
+{
+    QJsonObject f{{kChange, change}, {QStringLiteral("kind"), kind}, {QStringLiteral("reason"), reason}};
+    for (auto it = details.begin(); it != details.end(); ++it)
+        f.insert(it.key(), it.value());
+    return entry(ChangeNotStored, s, roll, std::move(f));
+}
+
+QString JournalEntry::newChangeId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+JournalEntry JournalEntry::ofChange(const QString& id) const
+{
+    JournalEntry e = *this;
+    e.fields.insert(kChange, id);
+    return e;
+}
+
+JournalEntry ChangeInDoubt::settledEntry(const QDateTime& settledAt) const
+{
+    QJsonObject f = entry;
+    f.insert(kChange, change);
+    f.insert(QStringLiteral("settled_at"), settledAt.toString(kTimeFormat));
+    return knit::entry(kind, stamp, roll, std::move(f));
+}
+
+JournalEntry ChangeInDoubt::notStoredEntry(const QDateTime& settledAt, const QString& reason,
+                                           const QJsonObject& details) const
+{
+    QJsonObject more = details;
+    more.insert(QStringLiteral("settled_at"), settledAt.toString(kTimeFormat));
+    return JournalEntry::changeNotStored(stamp, change, kind, roll, reason, more);
+}
+
 QJsonObject JournalEntry::toJson() const
 {
     QJsonObject o = fields;
@@ -91,11 +152,7 @@ void PendingLabelTracker::apply(const QJsonObject& line)
         std::erase_if(m_pending, same);
         PendingLabel p;
         p.roll = roll;
-        p.stamp.serverTime =
-            QDateTime::fromString(line.value(QStringLiteral("time")).toString(), kTimeFormat);
-        p.stamp.terminal = line.value(QStringLiteral("terminal")).toString();
-        p.stamp.machine = line.value(QStringLiteral("machine")).toString();
-        p.stamp.worker = line.value(QStringLiteral("worker")).toString();
+        p.stamp = stampOf(line);
         p.label = line.value(QStringLiteral("label")).toObject();
         m_pending.push_back(std::move(p));
     } else if (event == JournalEntry::RollCorrected) {
@@ -111,6 +168,28 @@ void PendingLabelTracker::apply(const QJsonObject& line)
 std::vector<PendingLabel> PendingLabelTracker::pending() const
 {
     return m_pending;
+}
+
+} // namespace knit
+
+namespace knit {
+
+void ChangesInDoubtTracker::apply(const QJsonObject& line)
+{
+    const QString change = line.value(kChange).toString();
+    if (change.isEmpty())
+        return;
+    std::erase_if(m_inDoubt, [&change](const ChangeInDoubt& c) { return c.change == change; });
+    if (line.value(QStringLiteral("event")).toString() != JournalEntry::ChangeCommitting)
+        return;
+    ChangeInDoubt c;
+    c.change = change;
+    c.kind = line.value(QStringLiteral("kind")).toString();
+    c.stamp = stampOf(line);
+    c.roll = line.value(QStringLiteral("roll")).toString();
+    c.entry = line.value(QStringLiteral("entry")).toObject();
+    c.lookup = line.value(QStringLiteral("lookup")).toObject();
+    m_inDoubt.push_back(std::move(c));
 }
 
 } // namespace knit

@@ -54,6 +54,24 @@ struct JournalEntry {
     // An order closed: its keys (and whatever else identifies it to the mill).
     static JournalEntry orderClosed(const JournalStamp& s, const QJsonObject& orderKeys);
 
+    // Written right before a change's commit is sent: the line its success
+    // would be journalled as (`outcome`, whose event is the change's kind)
+    // and what finds the change in the store (`lookup`). Until a line of the
+    // same change follows (its success, or change_not_stored), the change is
+    // in doubt: the program may have ended, or the commit's answer been
+    // lost, and only looking it up in the store tells whether it is stored.
+    static JournalEntry changeCommitting(const QString& change, const JournalEntry& outcome,
+                                         const QJsonObject& lookup = {});
+    // A change that is not stored: its commit was refused, or it was not
+    // found when it was looked up after its outcome was lost (reason).
+    static JournalEntry changeNotStored(const JournalStamp& s, const QString& change, const QString& kind,
+                                        const QString& roll, const QString& reason,
+                                        const QJsonObject& details = {});
+    // A new id for a change's lines (committing, then its outcome).
+    static QString newChangeId();
+    // The same entry as a line of the change `id`.
+    JournalEntry ofChange(const QString& id) const;
+
     // The entry as one compact JSON object (no line break inside).
     QJsonObject toJson() const;
 
@@ -63,6 +81,8 @@ struct JournalEntry {
     static inline const QString LabelPrinted = QStringLiteral("label_printed");
     static inline const QString LabelNotPrinted = QStringLiteral("label_not_printed");
     static inline const QString OrderClosed = QStringLiteral("order_closed");
+    static inline const QString ChangeCommitting = QStringLiteral("change_committing");
+    static inline const QString ChangeNotStored = QStringLiteral("change_not_stored");
 };
 
 QString labelPathName(LabelPath path);
@@ -72,6 +92,24 @@ struct PendingLabel {
     QString roll;
     JournalStamp stamp;  // of the registration
     QJsonObject label;   // the label texts as registered
+};
+
+// A change whose commit was sent and whose outcome is not journalled: its
+// answer was lost, or the program ended before it came.
+struct ChangeInDoubt {
+    QString change;     // its id
+    QString kind;       // the event of its success: roll_registered, roll_corrected, ...
+    JournalStamp stamp; // of the change, as committing
+    QString roll;       // for a change of one roll
+    QJsonObject entry;  // the fields its success line has
+    QJsonObject lookup; // what finds it in the store
+
+    // Its success line, for a change found stored when it was looked up
+    // at `settledAt` (the line says when, beside the change's own time).
+    JournalEntry settledEntry(const QDateTime& settledAt) const;
+    // Its change_not_stored line, for one found missing at `settledAt`.
+    JournalEntry notStoredEntry(const QDateTime& settledAt, const QString& reason,
+                                const QJsonObject& details = {}) const;
 };
 
 // The journal of every change made from the terminal. Appending never throws
@@ -84,6 +122,8 @@ public:
     virtual void append(const JournalEntry& entry) = 0;
     // Rolls registered whose label has not been printed since, oldest first.
     virtual std::vector<PendingLabel> pendingLabels() const = 0;
+    // Changes committing whose outcome is not journalled, oldest first.
+    virtual std::vector<ChangeInDoubt> changesInDoubt() const { return {}; }
 };
 
 // Keeps nothing: for a terminal without a journal.
@@ -104,6 +144,19 @@ public:
 
 private:
     std::vector<PendingLabel> m_pending;
+};
+
+// Follows the changes in doubt through a sequence of entries: a committing
+// line puts its change in doubt, any later line of the same change (its
+// success, or change_not_stored) settles it.
+class ChangesInDoubtTracker {
+public:
+    void apply(const QJsonObject& line);
+    void apply(const JournalEntry& entry) { apply(entry.toJson()); }
+    std::vector<ChangeInDoubt> inDoubt() const { return m_inDoubt; }
+
+private:
+    std::vector<ChangeInDoubt> m_inDoubt;
 };
 
 } // namespace knit

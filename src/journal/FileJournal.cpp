@@ -55,8 +55,10 @@ void FileJournal::loadPending()
         while (!f.atEnd()) {
             // A line cut off by a crash mid-write is no JSON object and is skipped.
             const QJsonDocument doc = QJsonDocument::fromJson(f.readLine());
-            if (doc.isObject())
+            if (doc.isObject()) {
                 m_pending.apply(doc.object());
+                m_inDoubt.apply(doc.object());
+            }
         }
     }
 }
@@ -84,10 +86,12 @@ bool FileJournal::write(const QDate& day, const QByteArray& line, QString& error
 
 void FileJournal::append(const JournalEntry& entry)
 {
-    // The pending labels follow the terminal's own changes even when the
-    // file cannot be written, for the rest of this run.
-    m_pending.apply(entry);
-    const QByteArray line = QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    // The pending labels and the changes in doubt follow the terminal's own
+    // changes even when the file cannot be written, for the rest of this run.
+    const QJsonObject json = entry.toJson();
+    m_pending.apply(json);
+    m_inDoubt.apply(json);
+    const QByteArray line = QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
     const QDate day = entry.stamp.serverTime.isValid() ? entry.stamp.serverTime.date() : QDate::currentDate();
     QString error;
     if (write(day, line, error)) {

@@ -19,16 +19,18 @@ namespace knit {
 // next failure is reported again only after a line was written in between.
 class FileJournal final : public ChangeJournal {
 public:
-    // Reads the pending labels of the last PendingDays days' files.
+    // Reads the pending labels and the changes in doubt of the last
+    // PendingDays days' files.
     FileJournal(QString folder, std::function<void(const QString& error)> onFailure = {});
 
     void append(const JournalEntry& entry) override;
     std::vector<PendingLabel> pendingLabels() const override { return m_pending.pending(); }
+    std::vector<ChangeInDoubt> changesInDoubt() const override { return m_inDoubt.inDoubt(); }
 
     const QString& folder() const { return m_folder; }
     QString fileFor(const QDate& day) const;
 
-    // How far back a label is still looked for: a week of files.
+    // How far back a label or a change in doubt is still looked for: a week of files.
     static constexpr int PendingDays = 7;
 
 private:
@@ -38,6 +40,7 @@ private:
     QString m_folder;
     std::function<void(const QString&)> m_onFailure;
     PendingLabelTracker m_pending;
+    ChangesInDoubtTracker m_inDoubt;
     bool m_failing = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace knit {
 
@@ -15,6 +16,23 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+// Time that passes on this PC, in milliseconds from some start, whatever the
+// PC's wall clock is set to: for how old a reading is.
+class SteadyClock {
+public:
+    virtual ~SteadyClock() = default;
+    virtual qint64 milliseconds() const = 0;
+};
+
+class SystemSteadyClock final : public SteadyClock {
+public:
+    SystemSteadyClock() { m_start.start(); }
+    qint64 milliseconds() const override { return m_start.elapsed(); }
+
+private:
+    QElapsedTimer m_start;
 };
 
 } // namespace knit

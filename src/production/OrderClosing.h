@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/ChangeRecorder.h"
 #include "platform/MessageService.h"
 #include "records/RollOrderMatch.h"
 #include "startup/RecordAccess.h"
@@ -17,17 +18,17 @@ class OrderBoard;
 // the order's running-order row is hidden in one transaction and the board
 // of the selected machine is loaded again without it. A close that changed
 // no row (the order was closed or changed elsewhere) is reported as not done.
+// The closing and its commit go as one request, journalled through the
+// recorder; one whose answer is lost is in doubt and settled later.
 class OrderClosing {
 public:
     struct Hooks {
         // BTN_HO_Click(MachineSlot): rebuilds the selected machine's board.
         std::function<void()> reloadBoard;
-        // After a closing is committed: the order it closed and its worker.
-        std::function<void(const RollOrderKey& order, const QString& workerCode)> closed;
     };
 
     OrderClosing(ShellView& shell, OrderBoard& board, FormState& state, RecordAccess& db, MessageService& messages,
-                 Hooks hooks);
+                 ChangeRecorder& recorder, Hooks hooks);
 
     void BTNEND_Click(int index);
 
@@ -35,15 +36,17 @@ private:
     // The key of order panel k's row of the board, trimmed.
     RollOrderKey boardOrderKey(int k) const;
     int ordersOnBoard() const;
-    // Runs the closing statement in its own transaction; true when it was
-    // committed and hid the order.
-    bool closeOrder(const RollOrderKey& key);
+    // Runs the closing statement in its own transaction, journalled as
+    // `line`; true when it was committed and hid the order. A lost answer
+    // throws db::ChangeInDoubt.
+    bool closeOrder(const RollOrderKey& key, const JournalEntry& line);
 
     ShellView& m_shell;
     OrderBoard& m_board;
     FormState& m_state;
     RecordAccess& m_db;
     MessageService& m_messages;
+    ChangeRecorder& m_recorder;
     Hooks m_hooks;
 };
 

@@ -58,6 +58,15 @@ Statement orderClosingStatement(const RollOrderKey& key)
     return s;
 }
 
+Statement orderHiddenStatement(const RollOrderKey& key)
+{
+    Statement s;
+    s << " SELECT HIDE_YN FROM MK_ROLL_ORDER " << kCrLf << " WHERE MACH_CODE = '";
+    s.text(key.machineCode) << "' " << kCrLf;
+    appendRollOrderMatch(s, key);
+    return s;
+}
+
 Message scheduleRefusedMessage()
 {
     return warning(QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     ") + kCrLf + kCrLf

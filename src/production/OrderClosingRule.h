@@ -47,6 +47,8 @@ bool terminalMayCloseOrders(const QString& terminalIP);
 
 // UPDATE MK_ROLL_ORDER SET HIDE_YN = 'Y' for the order.
 Statement orderClosingStatement(const RollOrderKey& key);
+// The order's HIDE_YN ('Y' once it is closed), by the same match.
+Statement orderHiddenStatement(const RollOrderKey& key);
 
 Message scheduleRefusedMessage();
 Message permissionRefusedMessage();

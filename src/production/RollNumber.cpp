@@ -42,7 +42,9 @@ Statement rollNumberLockStatement(const QString& machineCode, const QString& job
     // An application lock instead of a locking read: a read WITH (UPDLOCK,
     // HOLDLOCK) locks key ranges of whatever it scans, so saves on other
     // machines could queue behind it. The lock is the transaction's: it ends
-    // with the commit or rollback, and a lost link cannot leave it behind.
+    // with the commit or rollback, or with the session when its link closes;
+    // a link that dies without closing (a half-open one) holds it until the
+    // server notices the session is gone.
     Statement s;
     s << "DECLARE @lock INT EXEC @lock = sp_getapplock @Resource = '";
     s.text(rollNumberLockResource(machineCode, jobDate))
@@ -131,23 +133,45 @@ void checkRollNumberLockAnswer(const QString& answer, const QString& machineCode
     }
 }
 
+namespace {
+
+// The number after `highest`, the text maximum of the machine and date's
+// numbers. Past 99 that is no longer the highest number; then every number
+// of the machine and date is read.
+QString numberAfter(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
+                    const QString& highest)
+{
+    return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+}
+
+} // namespace
+
 QString nextRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix)
 {
-    const QString highest = firstColumn(db, maxRollNumberStatement(machineCode, jobDate)).value(0);
-    // Past 99 the text maximum is no longer the highest number; then every
-    // number of the machine and date is read.
-    return prefix + nextRollSequence(highest, [&] { return firstColumn(db, rollNumbersStatement(machineCode, jobDate)); });
+    return numberAfter(db, machineCode, jobDate, prefix,
+                       firstColumn(db, maxRollNumberStatement(machineCode, jobDate)).value(0));
 }
 
 QString settleRollNumber(RecordAccess& db, const QString& machineCode, const QString& jobDate, const QString& prefix,
                          const QString& shown)
 {
     // The lock first: from here to the commit no other save of this machine
-    // and date can store a number, and the reads below see every number
-    // stored before.
-    checkRollNumberLockAnswer(firstColumn(db, rollNumberLockStatement(machineCode, jobDate)).value(0), machineCode,
-                              jobDate);
-    const QString next = nextRollNumber(db, machineCode, jobDate, prefix);
+    // and date can store a number, and the read of the highest number, sent
+    // in the same request (one round trip), runs once it is held and sees
+    // every number stored before. Read anyway when the lock is refused, and
+    // then not used.
+    if (!db.RunTogether(StatementBatch()
+                            .read(rollNumberLockStatement(machineCode, jobDate))
+                            .read(maxRollNumberStatement(machineCode, jobDate)))) {
+        db.CloseRecordset();
+        throw RollNumberQueryFailed();
+    }
+    const QString lockAnswer = db.FieldText(0);
+    db.NextRecordset();
+    const QString highest = db.FieldText(0);
+    db.CloseRecordset();
+    checkRollNumberLockAnswer(lockAnswer, machineCode, jobDate);
+    const QString next = numberAfter(db, machineCode, jobDate, prefix, highest);
     // The number after the highest stored one is free by construction: the
     // usual case, and one statement fewer on a slow link.
     if (shown.isEmpty() || !shown.startsWith(prefix) || shown == next)

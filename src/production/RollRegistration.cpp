@@ -2,14 +2,18 @@
 
 #include "platform/ErrorTrap.h"
 #include "platform/widgets/PictureButton.h"
+#include "platform/widgets/TouchLabel.h"
 #include "platform/widgets/TwipLayout.h"
+#include "production/ChangeSettlement.h"
 #include "production/RollInsert.h"
 #include "production/RollNumber.h"
+#include "production/RollRowJson.h"
 #include "production/RollWeight.h"
 #include "production/UsualWeight.h"
 #include "production/WeightCheck.h"
 #include "terminal/entry/EntryPanel.h"
 #include "records/LabelRecord.h"
+#include "records/LabelRecordJson.h"
 #include "startup/TransactionGuard.h"
 #include "terminal/board/OrderBoard.h"
 #include "terminal/shell/Artwork.h"
@@ -41,9 +45,9 @@ Message saveWarning(const QString& korean, const QString& english)
 
 RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state,
                                    RecordAccess& db, LabelRecord& label, MessageService& messages,
-                                   WeightCheck& weights, Hooks hooks)
+                                   WeightCheck& weights, ChangeRecorder& recorder, Hooks hooks)
     : m_shell(shell), m_entry(entry), m_board(board), m_state(state), m_db(db), m_label(label),
-      m_messages(messages), m_weights(weights), m_hooks(std::move(hooks))
+      m_messages(messages), m_weights(weights), m_recorder(recorder), m_hooks(std::move(hooks))
 {
     ui::Panel3D* bar = entry.SPINS;
     ui::TwipLayout* l = ui::TwipLayout::of(bar);
@@ -67,6 +71,17 @@ RollRegistration::RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoa
     const int height = area.height();
     l->place(BTNSAVE, 60, 60, width * 3 / 5 - 90, height - 120);
     l->place(BTNCANCEL, width * 3 / 5 + 30, 60, width * 2 / 5 - 90, height - 120);
+    // Over both buttons while a save waits for the server, so a second touch
+    // finds no button and the screen says why nothing moves.
+    LBLSAVING = new ui::TouchLabel(savingCaption(), bar);
+    LBLSAVING->setObjectName(QStringLiteral("LBLSAVING"));
+    LBLSAVING->setFontSize(16);
+    LBLSAVING->setFontBold(true);
+    LBLSAVING->setBackColor(art::palette::Accent);
+    LBLSAVING->setForeColor(art::palette::Ink);
+    LBLSAVING->setAlignment(Qt::AlignCenter);
+    l->place(LBLSAVING, 60, 60, width - 120, height - 120);
+    LBLSAVING->hide();
     QObject::connect(BTNSAVE, &QAbstractButton::clicked, BTNSAVE, [this] { BTNSAVE_Click(); });
     QObject::connect(BTNCANCEL, &QAbstractButton::clicked, BTNCANCEL, [this] { BTNCANCEL_Click(); });
 }
@@ -101,6 +116,11 @@ Message RollRegistration::farFromUsualMessage(const DecimalWeight& reading, cons
                        MsgIcon::Question, MsgButtons::YesNo, MsgAnswer::No);
 }
 
+QString RollRegistration::savingCaption()
+{
+    return QStringLiteral("롤을 저장하고 있습니다...\r\n") + QCoreApplication::translate("production", "Saving the roll...");
+}
+
 int RollRegistration::selectedInspectionRoom() const
 {
     for (int i = 1; i <= 3; ++i) {
@@ -130,36 +150,55 @@ RollRow RollRegistration::rollRow(const OrderRow& order, const RollDay& day, con
     return r;
 }
 
-std::optional<QString> RollRegistration::storeRoll(RollRow row, const QString& prefix)
+RollRegistration::Outcome RollRegistration::storeRoll(RollRow& row, const OrderRow& order, const QString& prefix,
+                                                      const std::optional<WeightWarning>& warning)
 {
-    QString reason;
+    Outcome outcome;
     // A roll without a number (it could not be worked out when the order was
     // chosen) or with a value the statement cannot take is refused like a
     // rejected statement; trying again would not change it.
     if (row.rollNumber.isEmpty()) {
-        reason = QStringLiteral("The roll has no number: it could not be worked out when the order was chosen.");
+        outcome.reason = QStringLiteral("The roll has no number: it could not be worked out when the order was chosen.");
     } else if (const Statement insert = rollInsertStatement(row); !insert.isValid()) {
-        reason = insert.invalidReason();
+        outcome.reason = insert.invalidReason();
     } else {
         try {
-            reason = saveAttempts(row, prefix);
-            if (reason.isEmpty())
-                return row.rollNumber;
+            outcome = saveAttempts(row, order, prefix, warning);
+        } catch (const db::ChangeInDoubt& e) {
+            // The commit went and its answer did not come: the server may
+            // have stored the roll. The journal has it as committing; it is
+            // looked up once the server answers again.
+            QTextStream(stderr) << "knitfloor: roll " << row.rollNumber << " is in doubt: " << e.message() << Qt::endl;
+            return {Outcome::Kind::InDoubt, {}};
         } catch (const db::DbError& e) {
-            // The link to the server went during the save: the transaction
-            // is gone with it, so the roll is not stored, and the operator
-            // hears so like any other refused save. The clock's next read
-            // finds the link gone and ends the program as it does for a
-            // store that went away.
-            reason = e.message();
+            // The link went before the commit was sent: the transaction went
+            // with it, so the roll is not stored, and the operator hears so
+            // like any other refused save.
+            outcome = {Outcome::Kind::NotSaved, e.message()};
         }
+        if (outcome.kind != Outcome::Kind::NotSaved)
+            return outcome;
     }
     // For the mill's IT staff: the box says only that the roll was not saved.
-    QTextStream(stderr) << "knitfloor: roll " << row.rollNumber << " was not saved: " << reason << Qt::endl;
-    return std::nullopt;
+    QTextStream(stderr) << "knitfloor: roll " << row.rollNumber << " was not saved: " << outcome.reason << Qt::endl;
+    return outcome;
 }
 
-QString RollRegistration::saveAttempts(RollRow& row, const QString& prefix)
+void RollRegistration::fillLabel(const RollRow& row, const OrderRow& order)
+{
+    m_label.JOB_DATE = row.jobDate;
+    m_label.ROLL_NUM = row.rollNumber;
+    m_label.STYLE_NO = order.styleNo();
+    m_label.SNAME = order.customerName();
+    m_label.LOT_NO = row.lotNumber;
+    m_label.PASS_COM = row.passCompany;
+    m_label.WS_NAME = order.workSheetName();
+    m_label.GUBUN_NAME = order.comboName();
+    m_label.WEIGHT = row.storedWeight;
+}
+
+RollRegistration::Outcome RollRegistration::saveAttempts(RollRow& row, const OrderRow& order, const QString& prefix,
+                                                         const std::optional<WeightWarning>& warning)
 {
     QString reason;
     for (int attempt = 1; attempt <= SaveAttempts; ++attempt) {
@@ -179,24 +218,44 @@ QString RollRegistration::saveAttempts(RollRow& row, const QString& prefix)
             // the operator waiting.
             break; // rolled back by the guard
         }
-        if (!m_db.Execute(rollInsertStatement(row))) {
-            // A number taken in between (a server that lets two reads of
-            // the same rows through) is settled afresh on the next try,
-            // as is a save whose insert the server chose as a deadlock
-            // victim.
-            reason = m_db.lastError();
-            continue;
+        // The roll as it is about to be committed, in the journal first: an
+        // answer lost from here on leaves it in doubt, to be looked up.
+        fillLabel(row, order);
+        const JournalEntry registered =
+            JournalEntry::rollRegistered(m_recorder.stamp(row.machineCode, row.workerCode), row.rollNumber,
+                                         rollRowToJson(row), labelRecordToJson(m_label),
+                                         warning ? weightWarningToJson(*warning) : QJsonObject());
+        const QString change = m_recorder.committing(registered);
+        // The insert and the commit in one request: the save's outcome is
+        // one answer, stored or refused as a whole, or in doubt.
+        if (transaction.commitWith(rollInsertStatement(row))) {
+            m_recorder.stored(change, registered);
+            return {Outcome::Kind::Stored, {}};
         }
-        ShellView& s = m_shell;
-        ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
-        if (transaction.commit())
-            return {};
-        // A failed commit is not tried again: it may say no more than
-        // that the link went, and the operator decides.
         reason = m_db.lastError();
-        break;
+        m_recorder.notStored(change, registered, reason);
+        // Only where a new try can succeed: the number was taken in between
+        // (a writer that does not take the number's lock), settled afresh
+        // on the next try, or the server chose this save as a deadlock
+        // victim. A trigger's refusal or a missing permission would only be
+        // refused again.
+        if (!m_db.lastFailureWasDuplicateKey() && !m_db.lastFailureWasDeadlock())
+            break;
     }
-    return reason.isEmpty() ? QStringLiteral("The roll could not be saved.") : reason;
+    return {Outcome::Kind::NotSaved, reason.isEmpty() ? QStringLiteral("The roll could not be saved.") : reason};
+}
+
+void RollRegistration::showSaving(bool saving)
+{
+    LBLSAVING->setVisible(saving);
+    if (!saving)
+        return;
+    LBLSAVING->raise();
+    // Painted now: the save holds the window's thread until the server
+    // answers, and the whole window, so that a question box just answered
+    // does not stay on the screen.
+    if (QWidget* window = LBLSAVING->window(); window && window->isVisible())
+        window->repaint();
 }
 
 void RollRegistration::BTNSAVE_Click()
@@ -232,31 +291,36 @@ void RollRegistration::BTNSAVE_Click()
         const QString stored = sbCalcWeight(*w, order.customerCode()).text();
         RollRow row = rollRow(order, day, lot, stored, measured);
 
-        const std::optional<QString> number =
-            storeRoll(row, rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption()));
-        if (!number) {
+        showSaving(true);
+        const Outcome outcome =
+            storeRoll(row, order, rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption()), warning);
+        showSaving(false);
+        if (outcome.kind == Outcome::Kind::NotSaved) {
             m_messages.show(notSavedMessage());
             showHome();
             return;
         }
-        // The number the roll was stored under, on the screen and the label.
-        row.rollNumber = *number;
+        if (outcome.kind == Outcome::Kind::InDoubt) {
+            // The entry is over as after a save: the weight is taken, so the
+            // same roll is never offered for a second save.
+            if (m_hooks.resetMachineColours)
+                m_hooks.resetMachineColours();
+            showHome();
+            m_weights.setUsual(std::nullopt);
+            m_entry.LBLWEIGHT->setCaption(WeightAfterSave);
+            m_messages.show(rollInDoubtMessage(row.rollNumber));
+            return;
+        }
+        // The number the roll was stored under, on the screen and the label;
+        // the central area stays blank while the label prints.
         m_entry.LBLROLL_NO->setCaption(row.rollNumber);
+        ShellView& s = m_shell;
+        ShellView::showAndHide({s.SP5}, {s.SP1, s.SP2, s.SP3, s.SP4, s.SP6, s.sspLot});
 
         // The label is printed after the commit: a failed print never undoes
         // a stored roll, which can be reprinted.
-        m_label.JOB_DATE = row.jobDate;
-        m_label.ROLL_NUM = row.rollNumber;
-        m_label.STYLE_NO = order.styleNo();
-        m_label.SNAME = order.customerName();
-        m_label.LOT_NO = lot;
-        m_label.PASS_COM = row.passCompany;
-        m_label.GUBUN_NAME = order.comboName();
-        m_label.WEIGHT = stored;
-        if (m_hooks.rollStored)
-            m_hooks.rollStored(row, warning);
         if (m_hooks.showLabelWindow)
-            m_hooks.showLabelWindow();
+            m_hooks.showLabelWindow(row.machineCode, row.workerCode);
 
         if (m_hooks.resetMachineColours)
             m_hooks.resetMachineColours();

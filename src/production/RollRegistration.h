@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/ChangeRecorder.h"
 #include "platform/MessageService.h"
 #include "startup/RecordAccess.h"
 #include "terminal/FormState.h"
@@ -21,6 +22,7 @@ struct RollDay;
 class OrderRow;
 namespace ui {
 class PictureButton;
+class TouchLabel;
 }
 
 // Registering a roll from the entry panel: the save button BTNSAVE checks
@@ -28,27 +30,34 @@ class PictureButton;
 // transaction, prints its label through the label window and returns the
 // screen to its home state; the cancel button BTNCANCEL abandons the entry.
 // Both buttons sit on the new-roll bar SPINS of the entry panel.
+//
+// A save ends stored (journalled, labelled), not saved (the server refused
+// it, or the link went before its commit was sent) or in doubt (the commit's
+// answer was lost): the roll is journalled as committing before its commit
+// goes, the operator hears that it will be checked, and the window settles
+// it once the server answers again (ChangeSettlement).
 class RollRegistration {
 public:
     struct Hooks {
         // Shows the label window FRMPRT modally; it prints LabelRecord and
-        // closes itself.
-        std::function<void()> showLabelWindow;
+        // closes itself. The roll's machine and worker, for the journal.
+        std::function<void(const QString& machine, const QString& worker)> showLabelWindow;
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
-        // The roll is committed and LabelRecord filled, before its label
-        // prints: for the journal, with the warning the operator saved it
-        // against (its weight far from the order's usual one), if any.
-        std::function<void(const RollRow&, const std::optional<WeightWarning>&)> rollStored = {};
     };
 
     // Builds BTNSAVE and BTNCANCEL on the entry panel's SPINS. `weights`
-    // says whether a reading is far from the order's usual weight.
+    // says whether a reading is far from the order's usual weight; the
+    // journal's lines of each save go through `recorder`.
     RollRegistration(ShellView& shell, EntryPanel& entry, OrderBoard& board, FormState& state, RecordAccess& db,
-                     LabelRecord& label, MessageService& messages, WeightCheck& weights, Hooks hooks);
+                     LabelRecord& label, MessageService& messages, WeightCheck& weights, ChangeRecorder& recorder,
+                     Hooks hooks);
 
     ui::PictureButton* BTNSAVE;
     ui::PictureButton* BTNCANCEL;
+    // Over the bar from the save's touch until the server's answer: the
+    // roll is being saved (the screen is not painted again while it waits).
+    ui::TouchLabel* LBLSAVING;
 
     void BTNSAVE_Click();
     void BTNCANCEL_Click();
@@ -62,25 +71,35 @@ public:
     // Asked before a roll whose reading is far from its order's usual
     // weight is saved; No (the default) goes back to the entry.
     static Message farFromUsualMessage(const DecimalWeight& reading, const DecimalWeight& usual);
-    // How often the insert of a roll is tried, each time in a transaction of
-    // its own with the number settled afresh, when it is refused.
+    // How often a roll is tried, each time in a transaction of its own with
+    // the number settled afresh, when the server refused it for a reason a
+    // new try can overcome: its number taken in between, or this save chosen
+    // as a deadlock victim.
     static constexpr int SaveAttempts = 3;
+    static QString savingCaption();
 
 private:
+    // How a save ended.
+    struct Outcome {
+        enum class Kind { Stored, NotSaved, InDoubt } kind = Kind::NotSaved;
+        QString reason; // not saved: why
+    };
     // The roll row from the entry panel, the selected order's row and the
     // roll's day.
     RollRow rollRow(const OrderRow& order, const RollDay& day, const QString& lot, const QString& storedWeight,
                     const QString& measuredWeight) const;
     // Stores the roll in its own transaction under the number settled inside
-    // it, and gives that number; nothing (rolled back, the reason kept in
-    // Db's lastError() and written to standard error with the roll number)
-    // when it was not stored.
-    std::optional<QString> storeRoll(RollRow row, const QString& prefix);
-    // The save's attempts: "" when the roll is stored (row.rollNumber then
-    // holds its number), otherwise why it was not. A link lost on the way
-    // throws db::DbError.
-    QString saveAttempts(RollRow& row, const QString& prefix);
+    // it (row.rollNumber then holds it, and LabelRecord its label texts).
+    // Not saved: rolled back, the reason kept in Db's lastError() and
+    // written to standard error with the roll number.
+    Outcome storeRoll(RollRow& row, const OrderRow& order, const QString& prefix,
+                      const std::optional<WeightWarning>& warning);
+    Outcome saveAttempts(RollRow& row, const OrderRow& order, const QString& prefix,
+                         const std::optional<WeightWarning>& warning);
+    // LabelRecord for the roll, as it prints once stored.
+    void fillLabel(const RollRow& row, const OrderRow& order);
     int selectedInspectionRoom() const;
+    void showSaving(bool saving);
     void showHome();
 
     ShellView& m_shell;
@@ -91,6 +110,7 @@ private:
     LabelRecord& m_label;
     MessageService& m_messages;
     WeightCheck& m_weights;
+    ChangeRecorder& m_recorder;
     Hooks m_hooks;
 };
 

@@ -25,6 +25,31 @@ inline QJsonObject rollRowToJson(const RollRow& r)
             {QStringLiteral("PASS_COM"), r.passCompany}};
 }
 
+// The row of a roll as the journal keeps it (rollRowToJson).
+inline RollRow rollRowFromJson(const QJsonObject& o)
+{
+    const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    RollRow r;
+    r.jobDate = text("JOB_DATE");
+    r.machineCode = text("MACH_CODE");
+    r.orderSerial = text("ORD_SERL");
+    r.shiftCode = text("DAY_GUBUN");
+    r.rollNumber = text("ROLL_NUM");
+    r.lotNumber = text("LOT_NO");
+    r.rpm = text("RPM");
+    r.revolutionCount = text("THIS_COUNT");
+    r.storedWeight = text("WEIGHT");
+    r.measuredWeight = text("REAL_KG");
+    const QString room = text("IPT_CODE");
+    r.inspectionRoom = room.size() == 2 && room[0] == QLatin1Char('0') && room[1] >= QLatin1Char('1')
+            && room[1] <= QLatin1Char('4')
+        ? room[1].digitValue()
+        : 4;
+    r.workerCode = text("MANAGER");
+    r.passCompany = text("PASS_COM");
+    return r;
+}
+
 // The warning a roll was saved against, for its roll_registered line: the
 // order's usual weight and the tolerance then in force, as decimal texts.
 inline QJsonObject weightWarningToJson(const WeightWarning& w)

@@ -4,7 +4,7 @@
 
 namespace knit {
 
-WeightCheck::WeightCheck(EntryPanel& entry) : QObject(entry.SP4), m_entry(entry)
+WeightCheck::WeightCheck(EntryPanel& entry) : m_entry(entry)
 {
     // Every writer of the reading (the scale, the idle refresh, the save)
     // goes through the label.

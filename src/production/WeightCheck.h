@@ -19,6 +19,9 @@ class EntryPanel;
 //
 // It works only while the new-roll bar SPINS is up: a roll opened for
 // correction is never compared with the last order's weight.
+//
+// A QObject without a parent: its one owner is whoever made it (the window),
+// and its watch on the reading ends with whichever of the two goes first.
 class WeightCheck : public QObject {
 public:
     explicit WeightCheck(EntryPanel& entry);

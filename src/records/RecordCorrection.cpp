@@ -1,6 +1,8 @@
 #include "RecordCorrection.h"
 
 #include "platform/ErrorTrap.h"
+#include "production/ChangeSettlement.h"
+#include "records/RollCorrectionJson.h"
 #include "platform/LabelPrinter.h"
 #include "platform/widgets/PictureButton.h"
 #include "platform/widgets/TwipLayout.h"
@@ -10,13 +12,14 @@
 #include "terminal/ShiftRule.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 namespace knit {
 
 RecordCorrection::RecordCorrection(ShellView& shell, EntryPanel& entry, FormState& state, RecordAccess& db,
-                                   LabelRecord& label, MessageService& messages, Hooks hooks)
+                                   LabelRecord& label, MessageService& messages, ChangeRecorder& recorder, Hooks hooks)
     : m_shell(shell), m_entry(entry), m_state(state), m_db(db), m_label(label), m_messages(messages),
-      m_hooks(std::move(hooks))
+      m_recorder(recorder), m_hooks(std::move(hooks))
 {
     ui::Panel3D* bar = entry.SPUP;
     ui::TwipLayout* l = ui::TwipLayout::of(bar);
@@ -102,14 +105,55 @@ void RecordCorrection::SS1_Click(int, int row)
     });
 }
 
+bool RecordCorrection::journalled(const ShiftListRow& roll, const QString& title, const Message& failed,
+                                  const std::function<bool(const Committing&, QString* reason)>& change)
+{
+    QString id;
+    QString reason;
+    JournalEntry line;
+    const auto committing = [&](const JournalEntry& entry) {
+        line = entry;
+        id = m_recorder.committing(entry, {{QStringLiteral("key"), storedRollKeyToJson(storedRollKey(roll))}});
+    };
+    try {
+        if (change(committing, &reason)) {
+            m_recorder.stored(id, line);
+            return true;
+        }
+    } catch (const db::ChangeInDoubt& e) {
+        // Sent, unanswered: looked up by the window once the server answers.
+        QTextStream(stderr) << "knitfloor: the change of roll " << roll.rollNum << " is in doubt: " << e.message()
+                            << Qt::endl;
+        showHome();
+        m_messages.show(changeInDoubtMessage(title, roll.rollNum.trimmed()));
+        return false;
+    } catch (const db::DbError& e) {
+        // The link went before the commit was sent: nothing of it is stored.
+        m_db.CloseRecordset();
+        reason = e.message();
+        QTextStream(stderr) << "knitfloor: roll " << roll.rollNum << " was not changed: " << reason << Qt::endl;
+    }
+    if (!id.isEmpty())
+        m_recorder.notStored(id, line, reason);
+    m_messages.show(failed);
+    return false;
+}
+
 void RecordCorrection::BTNMOD_Click()
 {
     trapErrors(m_messages, [&] {
         m_state.IdleMillis = 0;
         m_state.EntryBusy = 0;
+        const ShiftListRow* roll = selectedRoll();
+        // The running order's columns as they stand, for the journal: read
+        // before the question, in a request of its own, so that the answer
+        // waits for the change alone and a read the server refuses never
+        // refuses the correction.
+        RunningOrderChange order;
+        if (roll)
+            order = readRunningOrderBefore(m_db, runningOrderKey(*roll));
         if (m_messages.show(updateQuestion()) != MsgAnswer::Yes)
             return;
-        const ShiftListRow* roll = selectedRoll();
         if (!roll) {
             m_messages.show(updateErrorMessage());
             return;
@@ -121,13 +165,25 @@ void RecordCorrection::BTNMOD_Click()
         correction.revolutionCount = m_entry.LBLROLL_COUNT->caption().trimmed();
         correction.workerCode = roll->workerCode.trimmed();
         correction.runningOrder = runningOrderKey(*roll);
-        RunningOrderChange order;
-        if (!correctStoredRoll(m_db, storedRollKey(*roll), correction, &order)) {
-            m_messages.show(updateErrorMessage());
+        // The journal keeps the columns as the list read them and as they
+        // are stored, and the running order's columns before and after, so
+        // that both tables' changes can be read back.
+        const auto corrected = [&](const RunningOrderChange& o) {
+            JournalEntry line = JournalEntry::rollCorrected(m_recorder.stamp(roll->machineCode, correction.workerCode),
+                                                            roll->rollNum, correctedColumnsToJson(*roll),
+                                                            correctedColumnsToJson(correction));
+            line.fields.insert(QStringLiteral("running_order"), runningOrderChangeToJson(correction, o));
+            return line;
+        };
+        const bool done = journalled(
+            *roll, QCoreApplication::translate("records", "Update"), updateErrorMessage(),
+            [&](const Committing& committing, QString* reason) {
+                return correctStoredRoll(
+                    m_db, storedRollKey(*roll), correction, &order,
+                    [&](const RunningOrderChange& o) { committing(corrected(o)); }, reason);
+            });
+        if (!done)
             return;
-        }
-        if (m_hooks.corrected)
-            m_hooks.corrected(*roll, correction, order);
         m_messages.show(updateDoneMessage());
         showHome();
     });
@@ -141,12 +197,23 @@ void RecordCorrection::BTNDEL_Click()
         if (m_messages.show(deleteQuestion()) != MsgAnswer::Yes)
             return;
         const ShiftListRow* roll = selectedRoll();
-        if (!roll || !deleteStoredRoll(m_db, storedRollKey(*roll))) {
+        if (!roll) {
             m_messages.show(deleteErrorMessage());
             return;
         }
-        if (m_hooks.deleted)
-            m_hooks.deleted(*roll);
+        const bool done = journalled(
+            *roll, QCoreApplication::translate("records", "Delete"), deleteErrorMessage(),
+            [&](const Committing& committing, QString* reason) {
+                return deleteStoredRoll(
+                    m_db, storedRollKey(*roll),
+                    [&] {
+                        committing(JournalEntry::rollDeleted(m_recorder.stamp(roll->machineCode, roll->listed.workerCode),
+                                                             roll->rollNum, listedRollToJson(*roll)));
+                    },
+                    reason);
+            });
+        if (!done)
+            return;
         m_messages.show(deleteDoneMessage());
         showHome();
     });

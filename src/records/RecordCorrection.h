@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/ChangeRecorder.h"
 #include "platform/MessageService.h"
 #include "records/LabelRecord.h"
 #include "records/RollCorrection.h"
@@ -34,17 +35,14 @@ public:
         std::function<void()> showLabelWindow;
         // Every machine button back to the unselected colour.
         std::function<void()> resetMachineColours;
-        // After a correction is committed: the roll it changed, the values
-        // stored and what became of the running order.
-        std::function<void(const ShiftListRow& roll, const RollCorrection& stored, const RunningOrderChange& order)>
-            corrected;
-        // After a deletion is committed: the roll it removed.
-        std::function<void(const ShiftListRow& roll)> deleted;
     };
 
-    // Builds the bar's buttons on the entry panel's SPUP.
+    // Builds the bar's buttons on the entry panel's SPUP. Corrections and
+    // deletions are journalled through `recorder`: committing before their
+    // commit goes, then their outcome; one whose answer is lost is in doubt
+    // and settled by the window later.
     RecordCorrection(ShellView& shell, EntryPanel& entry, FormState& state, RecordAccess& db, LabelRecord& label,
-                     MessageService& messages, Hooks hooks);
+                     MessageService& messages, ChangeRecorder& recorder, Hooks hooks);
 
     ui::PictureButton* BTNPRT;
     ui::PictureButton* BTNCAN;
@@ -63,6 +61,13 @@ public:
 
 private:
     const ShiftListRow* selectedRoll() const;
+    // A change of a stored roll, journalled: `change` runs it with a
+    // callback for its committing line (given the line's entry) and sets why
+    // it was not done. Shows the in-doubt box when its answer was lost,
+    // `failed` when it was not done.
+    using Committing = std::function<void(const JournalEntry&)>;
+    bool journalled(const ShiftListRow& roll, const QString& title, const Message& failed,
+                    const std::function<bool(const Committing&, QString* reason)>& change);
     // The panel's choice of input type, 1..4.
     int selectedInputType() const;
     void showHome();
@@ -73,6 +78,7 @@ private:
     RecordAccess& m_db;
     LabelRecord& m_label;
     MessageService& m_messages;
+    ChangeRecorder& m_recorder;
     Hooks m_hooks;
 };
 

@@ -27,6 +27,15 @@ void appendRollMatch(Statement& s, const StoredRollKey& key)
     s.text(key.shiftCode) << "' AND ORD_SERL = ";
 }
 
+// The deletion's match (the lot too), so that the lookup of a deletion in
+// doubt asks for exactly the row the deletion removes.
+void appendDeletedRollMatch(Statement& s, const StoredRollKey& key)
+{
+    appendRollMatch(s, key);
+    s.number(key.orderSerial) << " AND LOT_NO = '";
+    s.text(key.lotNo) << "'" << kCrLf;
+}
+
 } // namespace
 
 StoredRollKey storedRollKey(const ShiftListRow& r)
@@ -99,43 +108,90 @@ Statement rollDeleteStatement(const StoredRollKey& key)
 {
     Statement s;
     s << " DELETE FROM MK_DAYMAKE " << kCrLf;
-    appendRollMatch(s, key);
-    s.number(key.orderSerial) << " AND LOT_NO = '";
-    s.text(key.lotNo) << "'" << kCrLf;
+    appendDeletedRollMatch(s, key);
     return s;
 }
 
-bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction,
-                       RunningOrderChange* order)
+Statement correctedColumnsStatement(const StoredRollKey& key)
 {
-    TransactionGuard transaction(db);
-    if (!db.Execute(rollCorrectionStatement(key, correction)) || db.RecordsAffected() == 0)
-        return false;
-    // The running order as it stands, for the journal, read inside the
-    // transaction and in the request of the update that replaces it. The
-    // running order may have been taken off the machine since: the roll
-    // itself is still corrected.
-    RunningOrderChange change;
-    if (!db.ReadThenExecute(runningOrderValuesStatement(correction.runningOrder),
-                            runningOrderCorrectionStatement(correction)))
-        return false;
-    if (!db.IsEof())
-        change.before = RunningOrderValues{db.FieldText(0), db.FieldText(1), db.FieldText(2), db.FieldText(3)};
-    db.CloseRecordset();
-    change.changed = db.RecordsAffected() > 0;
-    if (!transaction.commit())
-        return false;
-    if (order)
-        *order = change;
-    return true;
+    Statement s;
+    s << " SELECT IPT_CODE, LOT_NO, PASS_COM, THIS_COUNT, INS_SCODE FROM MK_DAYMAKE " << kCrLf;
+    appendRollMatch(s, key);
+    s << "'";
+    s.text(key.orderSerial) << "'" << kCrLf;
+    return s;
 }
 
-bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key)
+Statement deletedRollCountStatement(const StoredRollKey& key)
+{
+    Statement s;
+    s << " SELECT COUNT(*) FROM MK_DAYMAKE " << kCrLf;
+    appendDeletedRollMatch(s, key);
+    return s;
+}
+
+RunningOrderChange readRunningOrderBefore(RecordAccess& db, const RollOrderKey& order)
+{
+    RunningOrderChange change;
+    try {
+        if (!db.OpenRecordset(runningOrderValuesStatement(order)))
+            change.beforeKnown = false;
+        else if (!db.IsEof())
+            change.before = RunningOrderValues{db.FieldText(0), db.FieldText(1), db.FieldText(2), db.FieldText(3)};
+    } catch (const db::DbError&) {
+        // A link that went shows at the correction's own request.
+        change.beforeKnown = false;
+    }
+    db.CloseRecordset();
+    return change;
+}
+
+namespace {
+
+const QString NoRollMatched = QStringLiteral("the roll is no longer stored as the list showed it");
+
+// False, with why.
+bool notDone(QString* reason, const QString& why)
+{
+    if (reason)
+        *reason = why;
+    return false;
+}
+
+} // namespace
+
+bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction,
+                       RunningOrderChange* order, const std::function<void(const RunningOrderChange&)>& committing,
+                       QString* reason)
 {
     TransactionGuard transaction(db);
-    if (!db.Execute(rollDeleteStatement(key)) || db.RecordsAffected() == 0)
-        return false;
-    return transaction.commit();
+    // The running order may have been taken off the machine since: the roll
+    // itself is still corrected.
+    if (!db.RunTogether(StatementBatch()
+                            .change(rollCorrectionStatement(key, correction))
+                            .change(runningOrderCorrectionStatement(correction))))
+        return notDone(reason, db.lastError()); // rolled back by the guard
+    if (db.RecordsAffectedBy(0) == 0)
+        return notDone(reason, NoRollMatched);
+    RunningOrderChange change = order ? *order : RunningOrderChange{};
+    change.changed = db.RecordsAffectedBy(1) > 0;
+    if (order)
+        *order = change;
+    if (committing)
+        committing(change);
+    return transaction.commit() || notDone(reason, db.lastError());
+}
+
+bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key, const std::function<void()>& committing,
+                      QString* reason)
+{
+    TransactionGuard transaction(db);
+    if (committing)
+        committing();
+    if (!transaction.commitWith(rollDeleteStatement(key)))
+        return notDone(reason, db.lastError());
+    // A delete that matched no row has committed nothing.
+    return db.RecordsAffected() > 0 || notDone(reason, NoRollMatched);
 }
 
 Message updateQuestion()

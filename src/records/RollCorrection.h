@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace knit {
@@ -60,11 +61,12 @@ struct RunningOrderValues {
     bool operator==(const RunningOrderValues&) const = default;
 };
 
-// What a committed correction did to the running order: its values read in
-// the correction's transaction just before the update (none when no running
-// order matched), and whether the update changed it.
+// What a committed correction did to the running order: its values read
+// just before the correction (none when no running order matched; unknown
+// when the read failed), and whether the update changed it.
 struct RunningOrderChange {
     std::optional<RunningOrderValues> before;
+    bool beforeKnown = true;
     bool changed = false;
 };
 
@@ -73,15 +75,32 @@ Statement rollCorrectionStatement(const StoredRollKey& key, const RollCorrection
 Statement runningOrderValuesStatement(const RollOrderKey& order);
 Statement runningOrderCorrectionStatement(const RollCorrection& correction);
 Statement rollDeleteStatement(const StoredRollKey& key);
+// The columns a correction writes, of the roll as stored (one row or none).
+Statement correctedColumnsStatement(const StoredRollKey& key);
+// How many rows the deletion of the roll would remove (a count).
+Statement deletedRollCountStatement(const StoredRollKey& key);
 
-// Both statements in one transaction. True only when committed with the roll
-// changed; otherwise nothing is left changed. *order (when given) tells what
-// became of the running order.
+// The running order's values as they stand, for the journal's "before". Read
+// in a request of its own ahead of the correction: a read the server refuses
+// (a column it may not read, an older table) leaves the before unknown and
+// never refuses the correction itself.
+RunningOrderChange readRunningOrderBefore(RecordAccess& db, const RollOrderKey& order);
+
+// Both statements in one transaction, sent together, then the commit. True
+// only when committed with the roll changed; otherwise nothing is left
+// changed. order->changed tells whether the running order was changed.
+// `committing` runs right before the commit is sent (for the journal's
+// committing line), once the running order's outcome is known. A commit whose
+// answer is lost throws db::ChangeInDoubt.
+// `reason` (when given) says why a correction was not done.
 bool correctStoredRoll(RecordAccess& db, const StoredRollKey& key, const RollCorrection& correction,
-                       RunningOrderChange* order = nullptr);
-// The delete in its own transaction. True only when committed with the roll
-// removed; otherwise nothing is left changed.
-bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key);
+                       RunningOrderChange* order = nullptr,
+                       const std::function<void(const RunningOrderChange&)>& committing = {}, QString* reason = nullptr);
+// The delete and its commit in one request. True only when committed with
+// the roll removed; otherwise nothing is left changed. `committing`, a lost
+// answer and `reason` as for correctStoredRoll.
+bool deleteStoredRoll(RecordAccess& db, const StoredRollKey& key, const std::function<void()>& committing = {},
+                      QString* reason = nullptr);
 
 Message updateQuestion();
 Message updateDoneMessage();

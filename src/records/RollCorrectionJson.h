@@ -29,6 +29,20 @@ inline QJsonObject correctedColumnsToJson(const RollCorrection& c)
             {QStringLiteral("INS_SCODE"), c.workerCode}};
 }
 
+// The keys that find a listed roll in MK_DAYMAKE, by their column names.
+inline QJsonObject storedRollKeyToJson(const StoredRollKey& k)
+{
+    return {{QStringLiteral("ROLL_NUM"), k.rollNumber},   {QStringLiteral("JOB_DATE"), k.jobDate},
+            {QStringLiteral("MACH_CODE"), k.machineCode}, {QStringLiteral("DAY_GUBUN"), k.shiftCode},
+            {QStringLiteral("ORD_SERL"), k.orderSerial},  {QStringLiteral("LOT_NO"), k.lotNo}};
+}
+
+inline StoredRollKey storedRollKeyFromJson(const QJsonObject& o)
+{
+    const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    return {text("ROLL_NUM"), text("JOB_DATE"), text("MACH_CODE"), text("DAY_GUBUN"), text("ORD_SERL"), text("LOT_NO")};
+}
+
 // The keys of a running order, by their column names.
 inline QJsonObject rollOrderKeyToJson(const RollOrderKey& order)
 {
@@ -38,6 +52,13 @@ inline QJsonObject rollOrderKeyToJson(const RollOrderKey& order)
             {QStringLiteral("BODY_GUBUN"), order.bodyGubun}};
 }
 
+inline RollOrderKey rollOrderKeyFromJson(const QJsonObject& o)
+{
+    const auto text = [&o](const char* key) { return o.value(QLatin1String(key)).toString(); };
+    return {text("MACH_CODE"), text("PO_NO"),  text("COM_CODE"),  text("WS_SERL"),
+            text("NAME_NO"),   text("SMP_NO"), text("BODY_GUBUN")};
+}
+
 inline QJsonObject runningOrderValuesToJson(const RunningOrderValues& v)
 {
     return {{QStringLiteral("IPT_CODE"), v.iptCode}, {QStringLiteral("LOT_NO"), v.lotNo},
@@ -45,16 +66,17 @@ inline QJsonObject runningOrderValuesToJson(const RunningOrderValues& v)
 }
 
 // What a correction did to the machine's running order (MK_ROLL_ORDER): its
-// keys, its columns before (null when no running order matched) and after
-// (null when the update changed none).
+// keys, its columns before (null when no running order matched, "unknown"
+// when they could not be read) and after (null when the update changed none).
 inline QJsonObject runningOrderChangeToJson(const RollCorrection& c, const RunningOrderChange& change)
 {
     const QJsonValue after = change.changed
         ? QJsonValue(runningOrderValuesToJson({storedInputTypeCode(c), c.lotNo, c.passCompany, c.workerCode}))
         : QJsonValue(QJsonValue::Null);
     return {{QStringLiteral("key"), rollOrderKeyToJson(c.runningOrder)},
-            {QStringLiteral("before"), change.before ? QJsonValue(runningOrderValuesToJson(*change.before))
-                                                     : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("before"), !change.beforeKnown ? QJsonValue(QStringLiteral("unknown"))
+                                       : change.before     ? QJsonValue(runningOrderValuesToJson(*change.before))
+                                                           : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("after"), after}};
 }
 

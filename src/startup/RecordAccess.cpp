@@ -2,6 +2,22 @@
 
 namespace knit {
 
+const Statement* StatementBatch::invalid() const
+{
+    for (const auto& [kind, statement] : m_statements)
+        if (!statement.isValid())
+            return &statement;
+    return nullptr;
+}
+
+std::vector<db::Step> StatementBatch::steps() const
+{
+    std::vector<db::Step> steps;
+    for (const auto& [kind, statement] : m_statements)
+        steps.push_back({kind, statement.sql()});
+    return steps;
+}
+
 RecordAccess::~RecordAccess()
 {
     if (m_inTransaction && m_connection) {
@@ -27,7 +43,9 @@ bool RecordAccess::OpenRecordset(const QString& sql, int, int)
     CloseRecordset();
     db::ResultSet result;
     QString error;
-    if (!connection().query(sql, result, &error)) {
+    const bool ok = m_commandTimeout > 0 ? connection().queryWithin(m_commandTimeout, sql, result, &error)
+                                         : connection().query(sql, result, &error);
+    if (!ok) {
         noteFailure(error);
         return false;
     }
@@ -46,7 +64,7 @@ bool RecordAccess::OpenRecordset(const Statement& statement, int cursorType, int
 {
     if (!statement.isValid()) {
         CloseRecordset();
-        noteFailure(statement.invalidReason(), false);
+        noteRefusedStatement(statement.invalidReason());
         return false;
     }
     return OpenRecordset(statement.sql(), cursorType, lockType);
@@ -89,6 +107,7 @@ QString RecordAccess::FieldText(int index) const
 
 bool RecordAccess::CloseRecordset()
 {
+    m_unopenedReads.clear();
     m_result = {};
     m_row = 0;
     m_open = false;
@@ -111,47 +130,80 @@ bool RecordAccess::Execute(const Statement& statement)
 {
     if (!statement.isValid()) {
         m_recordsAffected = 0;
-        noteFailure(statement.invalidReason(), false);
+        noteRefusedStatement(statement.invalidReason());
         return false;
     }
     return Execute(statement.sql());
 }
 
-bool RecordAccess::ReadThenExecute(const Statement& read, const Statement& change)
+bool RecordAccess::RunTogether(const StatementBatch& batch)
 {
     CloseRecordset();
+    m_results.clear();
     m_recordsAffected = 0;
-    for (const Statement* s : {&read, &change}) {
-        if (!s->isValid()) {
-            noteFailure(s->invalidReason(), false);
-            return false;
-        }
+    if (const Statement* invalid = batch.invalid()) {
+        noteRefusedStatement(invalid->invalidReason());
+        return false;
     }
-    db::ResultSet result;
+    const std::vector<db::Step> steps = batch.steps();
+    std::vector<db::StepResult> results;
     QString error;
-    if (!connection().queryThenExecute(read.sql(), result, change.sql(), &error)) {
+    if (!connection().runTogether(steps, results, &error)) {
         noteFailure(error);
         return false;
     }
-    openResult(std::move(result));
-    m_recordsAffected = connection().changedRows();
+    keepResults(std::move(results), steps);
     return true;
+}
+
+void RecordAccess::keepResults(std::vector<db::StepResult> results, const std::vector<db::Step>& steps)
+{
+    m_results = std::move(results);
+    for (int i = 0; i < static_cast<int>(steps.size()) && i < static_cast<int>(m_results.size()); ++i) {
+        if (steps[size_t(i)].kind == db::Step::Kind::Read)
+            m_unopenedReads.push_back(i);
+        else
+            m_recordsAffected = m_results[size_t(i)].changed;
+    }
+    NextRecordset();
+}
+
+bool RecordAccess::NextRecordset()
+{
+    if (m_unopenedReads.empty()) {
+        m_result = {};
+        m_row = 0;
+        m_open = false;
+        return false;
+    }
+    const int step = m_unopenedReads.front();
+    m_unopenedReads.erase(m_unopenedReads.begin());
+    openResult(m_results[size_t(step)].rows);
+    return true;
+}
+
+qint64 RecordAccess::RecordsAffectedBy(int step) const
+{
+    return step >= 0 && step < static_cast<int>(m_results.size()) ? m_results[size_t(step)].changed : 0;
 }
 
 void RecordAccess::noteFailure(const QString& error)
 {
-    noteFailure(error, m_connection && m_connection->lastFailureWasDeadlock());
-}
-
-void RecordAccess::noteFailure(const QString& error, bool deadlock)
-{
     m_lastError = error;
-    m_lastFailureWasDeadlock = deadlock;
+    m_lastFailureWasDeadlock = m_connection && m_connection->lastFailureWasDeadlock();
+    m_lastFailureWasDuplicateKey = m_connection && m_connection->lastFailureWasDuplicateKey();
 }
 
-void RecordAccess::fail(const QString& error, bool deadlock)
+void RecordAccess::noteRefusedStatement(const QString& reason)
 {
-    noteFailure(error, deadlock);
+    m_lastError = reason;
+    m_lastFailureWasDeadlock = false;
+    m_lastFailureWasDuplicateKey = false;
+}
+
+void RecordAccess::fail(const QString& error)
+{
+    noteFailure(error);
     throw DataAccessError(error);
 }
 
@@ -159,7 +211,7 @@ void RecordAccess::BeginTrans()
 {
     QString error;
     if (!connection().begin(&error))
-        fail(error, connection().lastFailureWasDeadlock());
+        fail(error);
     m_inTransaction = true;
 }
 
@@ -170,12 +222,39 @@ void RecordAccess::CommitTrans()
     m_inTransaction = false;
     QString error;
     if (!connection().commit(&error)) {
-        const bool deadlock = connection().lastFailureWasDeadlock();
+        noteFailure(error);
         // A commit that fails must not leave the transaction open.
         QString ignored;
         connection().rollback(&ignored);
-        fail(error, deadlock);
+        throw DataAccessError(error);
     }
+}
+
+void RecordAccess::CommitTransWith(const StatementBatch& batch)
+{
+    CloseRecordset();
+    m_results.clear();
+    m_recordsAffected = 0;
+    if (!m_inTransaction)
+        throw DataAccessError(QStringLiteral("No transaction of this data access object is open to commit."));
+    m_inTransaction = false;
+    if (const Statement* invalid = batch.invalid()) {
+        // Never sent: the transaction ends as a rejected statement's would.
+        noteRefusedStatement(invalid->invalidReason());
+        QString ignored;
+        connection().rollback(&ignored);
+        throw DataAccessError(invalid->invalidReason());
+    }
+    const std::vector<db::Step> steps = batch.steps();
+    std::vector<db::StepResult> results;
+    QString error;
+    if (!connection().commitWith(steps, results, &error)) {
+        noteFailure(error);
+        QString ignored;
+        connection().rollback(&ignored);
+        throw DataAccessError(error);
+    }
+    keepResults(std::move(results), steps);
 }
 
 void RecordAccess::RollbackTrans()
@@ -185,7 +264,7 @@ void RecordAccess::RollbackTrans()
     m_inTransaction = false;
     QString error;
     if (!connection().rollback(&error))
-        fail(error, connection().lastFailureWasDeadlock());
+        fail(error);
 }
 
 } // namespace knit

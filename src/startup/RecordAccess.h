@@ -4,6 +4,7 @@
 #include "platform/db/DbConnection.h"
 
 #include <memory>
+#include <vector>
 
 namespace knit {
 
@@ -15,6 +16,28 @@ public:
 
 private:
     QString m_message;
+};
+
+// Statements sent to the server together (RecordAccess::RunTogether,
+// TransactionGuard::commitWith): reads and changes in the order they run.
+class StatementBatch {
+public:
+    StatementBatch() = default;
+    StatementBatch& read(const Statement& statement) { return add(db::Step::Kind::Read, statement); }
+    StatementBatch& change(const Statement& statement) { return add(db::Step::Kind::Change, statement); }
+
+    // The first statement that is invalid, or nullptr.
+    const Statement* invalid() const;
+    std::vector<db::Step> steps() const;
+    int size() const { return static_cast<int>(m_statements.size()); }
+
+private:
+    StatementBatch& add(db::Step::Kind kind, const Statement& statement)
+    {
+        m_statements.push_back({kind, statement});
+        return *this;
+    }
+    std::vector<std::pair<db::Step::Kind, Statement>> m_statements;
 };
 
 // Runs statements on the shared connection: one instance per window or per
@@ -60,17 +83,28 @@ public:
     // matched no row succeeds with 0, which callers must not report as done.
     qint64 RecordsAffected() const { return m_recordsAffected; }
 
-    // OpenRecordset(read) and then Execute(change), in one request where the
-    // connection takes both at once: the result is what read found before
-    // the change, RecordsAffected the change's. For use inside a transaction
-    // (see db::DbConnection::queryThenExecute).
-    bool ReadThenExecute(const Statement& read, const Statement& change);
+    // The batch's statements as OpenRecordset and Execute would run them one
+    // after the other, in one request where the connection takes them at
+    // once (one round trip to SQL Server). The first read's rows are then
+    // the open result and NextRecordset() opens the next read's;
+    // RecordsAffectedBy(step) is a change's own count. Several changes only
+    // inside a transaction (see db::DbConnection::runTogether).
+    bool RunTogether(const StatementBatch& batch);
+    // Opens the next read's rows of the last RunTogether or CommitTransWith;
+    // false when there is none.
+    bool NextRecordset();
+    qint64 RecordsAffectedBy(int step) const;
 
     // A refused or failed begin throws DataAccessError (text also in lastError()).
     void BeginTrans();
     // Without a transaction of this instance it succeeds and changes nothing.
-    // A commit that fails is rolled back and throws DataAccessError.
+    // A commit that fails is rolled back and throws DataAccessError. A commit
+    // whose answer is lost throws db::ChangeInDoubt.
     void CommitTrans();
+    // The batch and the commit in one request where the connection can (its
+    // outcome is then one answer); results as after RunTogether,
+    // RecordsAffected() the last change's. Throws like CommitTrans.
+    void CommitTransWith(const StatementBatch& batch);
     void RollbackTrans();
     bool inTransaction() const { return m_inTransaction; }
 
@@ -79,17 +113,24 @@ public:
     // as a deadlock victim: the server has rolled the transaction back, and
     // the change is worth trying again as a whole in a new transaction.
     bool lastFailureWasDeadlock() const { return m_lastFailureWasDeadlock; }
+    // Whether the failure in lastError() was a row with the same key stored
+    // already: a roll number taken in between.
+    bool lastFailureWasDuplicateKey() const { return m_lastFailureWasDuplicateKey; }
+    // A time limit of this instance's reads (seconds; 0: the connection's).
+    void SetCommandTimeout(int seconds) { m_commandTimeout = seconds; }
     int columnCount() const { return static_cast<int>(m_result.columns.size()); }
 
 private:
     db::DbConnection& connection();
     // Makes result the open one, its first row current.
     void openResult(db::ResultSet result);
-    // Keeps a failure's text and whether it was a deadlock victim's (by
-    // default as the connection's last call tells).
+    // Keeps a failure's text and its kind (by default as the connection's
+    // last call tells; none for a statement refused before it was sent).
     void noteFailure(const QString& error);
-    void noteFailure(const QString& error, bool deadlock);
-    [[noreturn]] void fail(const QString& error, bool deadlock);
+    void noteRefusedStatement(const QString& reason);
+    [[noreturn]] void fail(const QString& error);
+    // The results of RunTogether and CommitTransWith, the first read opened.
+    void keepResults(std::vector<db::StepResult> results, const std::vector<db::Step>& steps);
 
     std::shared_ptr<db::DbConnection> m_connection;
     db::ResultSet m_result;
@@ -99,6 +140,12 @@ private:
     qint64 m_recordsAffected = 0;
     QString m_lastError;
     bool m_lastFailureWasDeadlock = false;
+    bool m_lastFailureWasDuplicateKey = false;
+    int m_commandTimeout = 0;
+    // Of the last RunTogether / CommitTransWith: each step's result, and the
+    // reads' steps still to open.
+    std::vector<db::StepResult> m_results;
+    std::vector<int> m_unopenedReads;
 };
 
 } // namespace knit

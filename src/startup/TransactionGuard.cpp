@@ -27,21 +27,26 @@ TransactionGuard& TransactionGuard::operator=(TransactionGuard&& other) noexcept
 
 bool TransactionGuard::commit()
 {
-    return settle(&RecordAccess::CommitTrans, false);
+    return settle([](RecordAccess& db) { db.CommitTrans(); }, false);
+}
+
+bool TransactionGuard::commitWith(const StatementBatch& batch)
+{
+    return settle([&batch](RecordAccess& db) { db.CommitTransWith(batch); }, false);
 }
 
 bool TransactionGuard::rollback()
 {
-    return settle(&RecordAccess::RollbackTrans, true);
+    return settle([](RecordAccess& db) { db.RollbackTrans(); }, true);
 }
 
-bool TransactionGuard::settle(void (RecordAccess::*end)(), bool whenSettled)
+bool TransactionGuard::settle(const std::function<void(RecordAccess&)>& end, bool whenSettled)
 {
     RecordAccess* db = std::exchange(m_db, nullptr);
     if (!db)
         return whenSettled;
     try {
-        (db->*end)();
+        end(*db);
         return true;
     } catch (const DataAccessError&) {
         return false;

@@ -2,6 +2,8 @@
 
 #include "RecordAccess.h"
 
+#include <functional>
+
 namespace knit {
 
 // One transaction on a RecordAccess for the length of a scope: begins when
@@ -28,6 +30,12 @@ public:
     // rolled back and gives false; the reason is in the RecordAccess's
     // lastError(). Either way the guard is settled afterwards.
     bool commit();
+    // The batch's statements and the commit in one request where the
+    // connection can (SQL Server: one batch, whose answer is the whole
+    // change's outcome); results as RecordAccess::CommitTransWith leaves
+    // them. False like commit(); a lost answer throws db::ChangeInDoubt.
+    bool commitWith(const StatementBatch& batch);
+    bool commitWith(const Statement& change) { return commitWith(StatementBatch().change(change)); }
     // Undoes the changes now; false (reason in lastError()) when the
     // connection could not roll back.
     bool rollback();
@@ -35,9 +43,9 @@ public:
     bool isOpen() const { return m_db != nullptr; }
 
 private:
-    // Ends the transaction with CommitTrans or RollbackTrans; whenSettled
-    // for a guard that has nothing left to end.
-    bool settle(void (RecordAccess::*end)(), bool whenSettled);
+    // Ends the transaction with `end` (CommitTrans, RollbackTrans, ...);
+    // whenSettled for a guard that has nothing left to end.
+    bool settle(const std::function<void(RecordAccess&)>& end, bool whenSettled);
     void settleByRollback() noexcept;
 
     RecordAccess* m_db;

@@ -55,6 +55,7 @@ QString ServerClock::fnServerTime()
     m_lastError.clear();
     RecordAccess rs;
     rs.SetConnection(m_connection);
+    rs.SetCommandTimeout(ReadTimeoutSeconds);
     if (!rs.OpenRecordset(ServerTimeStatement, 1, 3)) {
         m_lastError = rs.lastError();
         return {};
@@ -78,7 +79,7 @@ QDateTime ServerClock::now()
         throw ServerTimeError(m_lastError.isEmpty() ? NoTimeText : m_lastError);
     if (const std::optional<QDateTime> t = parseServerTime(text)) {
         m_lastReading = *t;
-        m_sinceReading.start();
+        m_readAt = m_steady->milliseconds();
         return *t;
     }
     throw ServerTimeError(BadTimeText.arg(text));
@@ -86,9 +87,9 @@ QDateTime ServerClock::now()
 
 QDateTime ServerClock::recent()
 {
-    if (m_sinceReading.isValid()) {
-        const qint64 age = m_sinceReading.elapsed();
-        if (age <= RecentReadingMs)
+    if (m_readAt) {
+        const qint64 age = m_steady->milliseconds() - *m_readAt;
+        if (age >= 0 && age <= RecentReadingMs)
             return m_lastReading.addMSecs(age);
     }
     return now();

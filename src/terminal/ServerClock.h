@@ -16,12 +16,12 @@
 // unreadable text, lost connection) is always a ServerTimeError, so every
 // caller reacts the same way: the box above, then the end of the program.
 
+#include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/db/DbConnection.h"
 #include "terminal/ShiftRule.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -50,12 +50,24 @@ std::optional<QDateTime> parseServerTime(const QString& text);
 
 class ServerClock {
 public:
-    explicit ServerClock(std::shared_ptr<db::DbConnection> connection) : m_connection(std::move(connection)) {}
+    // `steady` measures how old the last reading is (recent()).
+    explicit ServerClock(std::shared_ptr<db::DbConnection> connection,
+                         std::shared_ptr<const SteadyClock> steady = std::make_shared<SystemSteadyClock>())
+        : m_connection(std::move(connection)), m_steady(std::move(steady))
+    {
+    }
 
     // fnServerTime: the server's date and time as text, or "" when the
     // statement fails or gives no row (lastError() then tells why).
     // A missing or lost connection throws (DataAccessError / db::DbError).
+    // The read waits ReadTimeoutSeconds at most for its answer: it is the
+    // terminal's watch on its link, twice a second, and a link that stops
+    // answering without closing must end the terminal within seconds rather
+    // than freeze the screen for the statements' longer limit. (FreeTDS
+    // waits as long again for the server to acknowledge its cancel before
+    // it closes the link: 4 s in all.)
     QString fnServerTime();
+    static constexpr int ReadTimeoutSeconds = 2;
 
     // The server time; throws ServerTimeError when there is none.
     QDateTime now();
@@ -79,9 +91,10 @@ public:
 
 private:
     std::shared_ptr<db::DbConnection> m_connection;
+    std::shared_ptr<const SteadyClock> m_steady;
     QString m_lastError;
     QDateTime m_lastReading;
-    QElapsedTimer m_sinceReading;
+    std::optional<qint64> m_readAt; // the steady clock's time of the last reading
 };
 
 } // namespace knit

@@ -104,7 +104,13 @@ protected:
         clock = store.clock;
         connection = std::make_shared<FailingConnection>(backend());
         other.SetConnection(store.openAnother());
+        openWindow();
+    }
 
+    // Makes, shows and activates the window, and lets its first tick run:
+    // what a start of the program does (again, for a test of the next start).
+    void openWindow()
+    {
         frm = makeWindow();
         ASSERT_NE(frm, nullptr);
         frm->setQuit([this](int status) { quits.push_back(status); });

@@ -24,6 +24,15 @@ inline std::vector<QJsonObject> journalLines(const QString& folder)
     return lines;
 }
 
+// The same without the committing line each change writes before its commit
+// is sent: the lines that say what became of the changes.
+inline std::vector<QJsonObject> outcomeLines(const QString& folder)
+{
+    std::vector<QJsonObject> lines = journalLines(folder);
+    std::erase_if(lines, [](const QJsonObject& l) { return l.value("event").toString() == "change_committing"; });
+    return lines;
+}
+
 // A running order's columns as a correction's journal line keeps them
 // ("before" or "after" of "running_order"), in the order a SELECT of
 // IPT_CODE, LOT_NO, PASS_COM, WORK_ID gives them.

@@ -18,4 +18,14 @@ private:
     QDateTime m_now;
 };
 
+// A steady clock that moves only when told to.
+class ManualSteadyClock final : public SteadyClock {
+public:
+    qint64 milliseconds() const override { return m_ms; }
+    void advanceMs(qint64 ms) { m_ms += ms; }
+
+private:
+    qint64 m_ms = 0;
+};
+
 } // namespace knit

@@ -3,9 +3,9 @@
 #include "OdbcText.h"
 #include "UnicodeLiterals.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,14 +21,8 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters must b
 
 namespace {
 
-const QString FreeTdsDriver = QStringLiteral("FreeTDS");
-const QString Driver18 = QStringLiteral("ODBC Driver 18 for SQL Server");
-const QString Driver17 = QStringLiteral("ODBC Driver 17 for SQL Server");
-// TDS 7.4 is what SQL Server 2012 and later speak; older servers answer
-// with their own version and the driver follows.
-const QString FreeTdsProtocol = QStringLiteral("7.4");
-const QString SqlServerPort = QStringLiteral("1433");
 const QString PasswordMask = QStringLiteral("****");
+const QString CrLf = QStringLiteral("\r\n");
 
 // The change's own row count, asked for in the change's batch right after it
 // (SQL Server only). The counts a driver reports cannot tell whether a change
@@ -40,14 +34,48 @@ const QString PasswordMask = QStringLiteral("****");
 // is the statement's own count, whatever NOCOUNT says and whatever its
 // triggers did, and costs no extra round trip.
 const QString OwnRowCount = QStringLiteral("\r\nSELECT @@ROWCOUNT");
-// SQL Server's transactions as batch text (OdbcConnection::endAsText), and
-// the transaction opened for a driver to end (OdbcConnection::settleDriver).
+// Transactions as batch text (TransactionControl::BatchText), and the
+// transaction opened for a driver to end (OdbcConnection::settleDriver).
 const QString BeginTransaction = QStringLiteral("BEGIN TRANSACTION");
 const QString CommitTransaction = QStringLiteral("COMMIT TRANSACTION");
 const QString RollbackTransaction = QStringLiteral("ROLLBACK TRANSACTION");
+// Ends a batch that commits: 0 when nothing is left open. More means a
+// transaction the program did not know of was open on the session (a
+// leftover of a request whose end was never seen), inside which the commit
+// only counted down and stored nothing.
+const QString OpenTransactions = QStringLiteral("\r\nSELECT @@TRANCOUNT");
+// Set for every session and at the head of every batch that commits: a
+// statement that fails (or a request the client cancels) rolls the whole
+// transaction back and ends the batch, so no COMMIT after a failed statement
+// ever runs and no cancelled request leaves its transaction open. No
+// statement of the program relies on it being off: the one read whose failure
+// must not stop a change (the correction's journal read) runs in a request of
+// its own, ahead of the change.
+const QString AbortOnError = QStringLiteral("SET XACT_ABORT ON");
 // SQL Server's number for "chosen as the deadlock victim"; SQLSTATE 40001 is
 // the same for ODBC ("serialization failure").
 constexpr SQLINTEGER DeadlockVictim = 1205;
+// "Cannot insert duplicate key" of a primary key or unique constraint, and
+// of a unique index.
+constexpr SQLINTEGER DuplicateKey = 2627;
+constexpr SQLINTEGER DuplicateIndexKey = 2601;
+// "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION":
+// the server ended the transaction by itself.
+constexpr SQLINTEGER NoTransactionToRollBack = 3903;
+// The numbers of FreeTDS's own library messages (TDSE...): a read that failed
+// or met the end of the link (20004, 20017), a write that failed (20006), a
+// timeout (20003). Several come without a SQLSTATE of class 08 ("Unexpected
+// EOF from the server" is reported as 42000), so they are told apart by
+// number: the server's own messages lie below 20000 or at 50000 and up.
+constexpr SQLINTEGER FreeTdsLibraryFirst = 20000;
+constexpr SQLINTEGER FreeTdsLibraryLast = 20099;
+
+const QString TransactionLostText =
+    QStringLiteral("The link to the server went during the transaction, and the transaction with it: nothing of it "
+                   "is stored.");
+const QString LeftoverTransactionText =
+    QStringLiteral("The server still held a transaction begun earlier on this connection, inside which the commit "
+                   "would have stored nothing; the change is rolled back with it.");
 
 std::vector<SQLWCHAR> wide(const QString& text)
 {
@@ -90,13 +118,23 @@ private:
 // The diagnostic records of a handle after a failed call.
 struct Diagnostics {
     QStringList messages;
-    bool linkLost = false; // SQLSTATE class 08: the connection itself failed
-    bool deadlock = false; // the server chose this session as a deadlock victim
+    // The request's answer did not come: SQLSTATE class 08 (the connection
+    // itself failed), HYT00/HYT01 (timed out) or HY008 (cancelled).
+    bool answerLost = false;
+    bool linkFailed = false; // class 08 alone
+    bool deadlock = false;   // the server chose this session as a deadlock victim
+    bool duplicateKey = false;
+    // A record carries a number of the server's own: the server answered
+    // (with a refusal). A failure without one is the driver's own: on SQL
+    // Server's drivers it means the answer did not come either.
+    bool serverAnswered = false;
+    QList<SQLINTEGER> natives; // the server's error numbers
 
     QString text() const { return messages.join(QLatin1Char('\n')); }
 };
 
-Diagnostics diagnostics(const Handle& handle, SQLRETURN rc)
+// `freeTds`: the driver's library messages mean the link failed.
+Diagnostics diagnostics(SQLSMALLINT type, SQLHANDLE handle, SQLRETURN rc, bool freeTds)
 {
     Diagnostics result;
     for (SQLSMALLINT record = 1;; ++record) {
@@ -104,11 +142,11 @@ Diagnostics diagnostics(const Handle& handle, SQLRETURN rc)
         SQLINTEGER native = 0;
         std::vector<SQLWCHAR> message(1024);
         SQLSMALLINT length = 0;
-        SQLRETURN got = SQLGetDiagRecW(handle.type(), handle.get(), record, state, &native, message.data(),
+        SQLRETURN got = SQLGetDiagRecW(type, handle, record, state, &native, message.data(),
                                        static_cast<SQLSMALLINT>(message.size()), &length);
         if (got == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
             message.resize(static_cast<size_t>(length) + 1);
-            got = SQLGetDiagRecW(handle.type(), handle.get(), record, state, &native, message.data(),
+            got = SQLGetDiagRecW(type, handle, record, state, &native, message.data(),
                                  static_cast<SQLSMALLINT>(message.size()), &length);
         }
         if (!SQL_SUCCEEDED(got))
@@ -116,14 +154,30 @@ Diagnostics diagnostics(const Handle& handle, SQLRETURN rc)
         const QString text = fromWide(message.data(), qMin<qsizetype>(length, message.size() - 1));
         if (!result.messages.contains(text))
             result.messages.append(text);
-        if (state[0] == u'0' && state[1] == u'8')
-            result.linkLost = true;
-        if (native == DeadlockVictim || fromWide(state, 5) == QLatin1String("40001"))
+        const QString sqlState = fromWide(state, 5);
+        const bool linkFailed = sqlState.startsWith(QLatin1String("08"))
+            || (freeTds && native >= FreeTdsLibraryFirst && native <= FreeTdsLibraryLast);
+        result.linkFailed = result.linkFailed || linkFailed;
+        result.answerLost = result.answerLost || linkFailed || sqlState == QLatin1String("HYT00")
+            || sqlState == QLatin1String("HYT01") || sqlState == QLatin1String("HY008");
+        if (native == DeadlockVictim || sqlState == QLatin1String("40001"))
             result.deadlock = true;
+        if (native == DuplicateKey || native == DuplicateIndexKey)
+            result.duplicateKey = true;
+        const bool library = freeTds && native >= FreeTdsLibraryFirst && native <= FreeTdsLibraryLast;
+        if (native != 0 && !library) {
+            result.natives.append(native);
+            result.serverAnswered = true;
+        }
     }
     if (result.messages.isEmpty())
         result.messages.append(QStringLiteral("The ODBC call failed (return code %1).").arg(rc));
     return result;
+}
+
+Diagnostics diagnostics(const Handle& handle, SQLRETURN rc, bool freeTds)
+{
+    return diagnostics(handle.type(), handle.get(), rc, freeTds);
 }
 
 void setError(QString* error, const QString& text)
@@ -142,6 +196,10 @@ std::unique_ptr<Handle> openEnvironment()
     return env;
 }
 
+// The login's time limit at the start: the first connection of the day may
+// meet a server that is slow to wake up.
+constexpr int StartLoginTimeoutSeconds = 15;
+
 class OdbcConnection final : public DbConnection {
 public:
     // Connects or throws DbError with the driver's messages, in which every
@@ -150,156 +208,322 @@ public:
     ~OdbcConnection() override;
 
     bool query(const QString& sql, ResultSet& out, QString* error) override;
+    bool queryWithin(int seconds, const QString& sql, ResultSet& out, QString* error) override;
     bool execute(const QString& sql, QString* error) override;
-    bool queryThenExecute(const QString& read, ResultSet& out, const QString& change, QString* error) override;
+    bool runTogether(const std::vector<Step>& steps, std::vector<StepResult>& out, QString* error) override;
     qint64 changedRows() const override { return m_changedRows; }
     bool begin(QString* error) override;
     bool commit(QString* error) override;
     bool rollback(QString* error) override;
+    bool commitWith(const std::vector<Step>& steps, std::vector<StepResult>& out, QString* error) override;
     bool lastFailureWasDeadlock() const override { return m_lastFailureWasDeadlock; }
+    bool lastFailureWasDuplicateKey() const override { return m_lastFailureWasDuplicateKey; }
     QString description() const override { return m_description; }
 
 private:
-    // Runs the statement; false with *error set when the driver refuses it.
-    bool run(Handle& statement, const QString& sql, QString* error);
+    // Makes the driver's connection; throws DbError (passwords masked).
+    void connect(int loginTimeoutSeconds);
+    // Closes the driver's connection, which ends the server's session and
+    // rolls back what it held.
+    void close();
+    // A connection whose link failed is opened afresh here, before the next
+    // request; throws DbError when it cannot be.
+    void openIfRenewed();
+    // The request's answer was lost or the connection cannot be trusted any
+    // more: it is closed (once no statement of it is left) and opened afresh
+    // before the next request. An open transaction went with it.
+    void loseConnection();
+
+    // Sends one batch and steps through all its results, reading those with
+    // columns into *read (none with nullptr), in the batch's order. Inside a
+    // transaction, the transaction's begin goes with its first batch.
+    // `commits`: the batch may commit a change, so its lost answer throws
+    // ChangeInDoubt; otherwise a lost answer throws DbError for a failed link
+    // and gives false for a timeout. The request's limit is `timeoutSeconds`.
+    bool request(const QString& sql, int timeoutSeconds, bool commits, std::vector<ResultSet>* read, QString* error);
+    // Runs `send` on a statement handle of its own; a lost link's DbError
+    // passes on once the handle is freed and a broken connection closed.
+    bool onOwnStatement(const std::function<bool(Handle&)>& send);
+    bool sendOn(Handle& statement, const QString& batch, int timeoutSeconds, std::vector<ResultSet>* read,
+                QString* error);
     // Steps through every result of the batch, so that the whole batch has
-    // run and an error in any part of it counts, and reads each result that
-    // has columns into *read, in the batch's order (none with nullptr).
+    // run and an error in any part of it counts.
     bool readResults(Handle& statement, std::vector<ResultSet>* read, QString* error);
-    // SQL Server: runs the batch with OwnRowCount after it, reads its results
-    // into *read and takes changedRows() from the last one.
-    bool runCounted(Handle& statement, const QString& batch, std::vector<ResultSet>& read, QString* error);
-    // Reads the current result set into memory.
     bool readResult(Handle& statement, SQLSMALLINT columns, ResultSet& out, QString* error);
-    // Steps past every remaining result so that the whole batch has run;
-    // adds the row counts of the results it passes to *changed.
-    bool drainResults(Handle& statement, QString* error, qint64* changed);
-    // Sets *error from the handle's diagnostics; a lost link throws DbError.
-    bool failed(const Handle& handle, SQLRETURN rc, QString* error);
-    bool endTransaction(SQLSMALLINT completion, QString* error);
+    // Other drivers (the SQLite3 driver of the tests): the statement's counts, summed.
+    bool executeCounted(const QString& sql, QString* error);
+    // The batch of steps: each change followed by its own row count.
+    static QString stepsBatch(const std::vector<Step>& steps);
+    // One result per step from what the batch read (the counts' results
+    // after the changes); false when the batch gave too few.
+    bool stepResults(std::vector<ResultSet>& read, const std::vector<Step>& steps, std::vector<StepResult>& out,
+                     QString* error);
+    // Sets *error from the diagnostics and records the kind of failure; a
+    // lost answer loses the connection and throws as request() says.
+    bool failed(const Diagnostics& d, QString* error);
+    bool failed(const Handle& handle, SQLRETURN rc, QString* error) { return failed(diagnostics(handle, rc, m_freeTds), error); }
+    bool answerLost(const Diagnostics& d) const;
+    void resetFailure();
+
+    // Batch text: the commit's trailing count of open transactions is 0, or
+    // the leftover transaction is rolled back and the commit refused.
+    bool checkNothingLeftOpen(const std::vector<ResultSet>& read, QString* error);
+    // Rolls back the transaction begun as batch text (see its comment).
+    void rollBackText();
+    // The driver's calls (manual-commit mode and SQLEndTran).
+    bool enterManualMode(QString* error);
+    bool endWithDriver(SQLSMALLINT completion, QString* error);
     bool setAutocommit(bool on, QString* error);
     bool autocommitIsOn() const;
     bool settleDriver();
-    // Ends SQL Server's transaction, kept as batch text (see begin()).
-    bool endAsText(const QString& sql, bool commit, QString* error);
-    // Runs a batch and steps through all its results (their rows unread).
-    bool runBatch(const QString& sql, QString* error);
+    // Ends the transaction's bookkeeping: it is over, whatever the server says.
+    void endTransaction();
 
+    QString m_connectionString;
+    QStringList m_secrets;
+    OdbcOptions m_options;
+    QString m_description;
     std::unique_ptr<Handle> m_env;
     std::unique_ptr<Handle> m_dbc;
     bool m_connected = false;
-    bool m_inTransaction = false;
-    // The server is SQL Server: a change's count from OwnRowCount, the
-    // transaction as batch text (see endAsText()).
+    bool m_broken = false; // opened afresh before the next request
+    // The server is SQL Server: a change's count from OwnRowCount, requests
+    // sent together as one batch, XACT_ABORT on.
     bool m_sqlServer = false;
-    bool m_beginPending = false; // SQL Server: BEGIN TRANSACTION goes with the next batch
-    bool m_lastFailureWasDeadlock = false; // of the last call
+    bool m_freeTds = false;
+    TransactionControl m_control = TransactionControl::DriverCalls;
+    bool m_inTransaction = false;   // begun by the caller, not yet ended by it
+    bool m_beginPending = false;    // no request of the transaction has gone yet
+    bool m_manualMode = false;      // the driver is in manual-commit mode for it
+    bool m_transactionLost = false; // it went with the link
+    bool m_commits = false;         // the request under way may commit a change
+    bool m_lastFailureWasDeadlock = false;
+    bool m_lastFailureWasDuplicateKey = false;
+    QList<SQLINTEGER> m_lastNatives; // the server's error numbers of the last failure
     qint64 m_changedRows = 0; // of the last execute()
-    QString m_description;
-    OdbcOptions m_options;
 };
 
-OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions options) : m_options(options)
+OdbcConnection::OdbcConnection(const QString& connectionString, OdbcOptions options)
+    : m_connectionString(connectionString), m_options(options)
 {
-    QStringList secrets;
     QStringList shown;
     for (const auto& [key, value] : parseOdbcAttributes(connectionString)) {
-        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+        if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0) {
             m_sqlServer = isSqlServerDriver(value);
+            m_freeTds = isSqlServerDriver(value) && !isMicrosoftDriver(value);
+            m_control = transactionControlFor(value, options.transactions);
+        }
         if (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
             || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
             if (!value.isEmpty())
-                secrets << value << odbcBraced(value);
+                m_secrets << value << odbcBraced(value);
         } else {
             shown << key + QLatin1Char('=') + value;
         }
     }
+    // Batch text is SQL Server's own; other servers get the driver's calls.
+    if (!m_sqlServer)
+        m_control = TransactionControl::DriverCalls;
     m_description = QStringLiteral("ODBC: ") + shown.join(QStringLiteral(", "));
 
     m_env = openEnvironment();
-    if (m_env)
-        m_dbc = std::make_unique<Handle>(SQL_HANDLE_DBC, m_env->get());
-    if (!m_env || !*m_dbc)
+    if (!m_env)
         throw DbError(QStringLiteral("The ODBC driver manager could not be loaded."));
-
-    // A server that does not answer must not hold the terminal for long.
-    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN{15}), 0);
-    // Requests other than statements (commit, rollback) wait no longer than
-    // a statement; drivers without the attribute keep their own behaviour
-    // (FreeTDS takes it for the login alone: it is given the limit in the
-    // connection string, see sqlServerConnectionString).
-    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_CONNECTION_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
-
-    std::vector<SQLWCHAR> in = wide(connectionString);
-    const SQLRETURN rc = SQLDriverConnectW(m_dbc->get(), nullptr, in.data(), static_cast<SQLSMALLINT>(connectionString.size()),
-                                          nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        QString message = diagnostics(*m_dbc, rc).text();
-        for (const QString& secret : std::as_const(secrets))
-            message.replace(secret, PasswordMask);
-        throw DbError(message);
-    }
-    m_connected = true;
+    connect(StartLoginTimeoutSeconds);
 }
 
 OdbcConnection::~OdbcConnection()
 {
-    if (m_inTransaction && m_sqlServer) {
-        if (!m_beginPending) {
+    if (m_connected && m_inTransaction && !m_beginPending && !m_transactionLost) {
+        if (m_manualMode) {
+            SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
+        } else {
             Handle statement(SQL_HANDLE_STMT, m_dbc->get());
             if (statement) {
                 std::vector<SQLWCHAR> text = wide(RollbackTransaction);
                 SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(RollbackTransaction.size()));
             }
         }
-    } else if (m_inTransaction) {
-        SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
     }
-    if (m_connected)
-        SQLDisconnect(m_dbc->get());
+    close();
 }
 
-bool OdbcConnection::failed(const Handle& handle, SQLRETURN rc, QString* error)
+void OdbcConnection::connect(int loginTimeoutSeconds)
 {
-    const Diagnostics d = diagnostics(handle, rc);
-    if (d.linkLost)
-        throw DbError(d.text());
+    m_dbc = std::make_unique<Handle>(SQL_HANDLE_DBC, m_env->get());
+    if (!*m_dbc)
+        throw DbError(QStringLiteral("The ODBC driver manager could not be loaded."));
+
+    // A server that does not answer must not hold the terminal for long.
+    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(1, loginTimeoutSeconds))), 0);
+    // Requests other than statements (the transaction requests of the
+    // manual-commit mode) wait no longer than a statement on Microsoft's
+    // drivers. FreeTDS takes this attribute for the login alone (where its
+    // login timeout wins) and is given the limit in the connection string
+    // (sqlServerConnectionString).
+    SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
+
+    std::vector<SQLWCHAR> in = wide(m_connectionString);
+    const SQLRETURN rc = SQLDriverConnectW(m_dbc->get(), nullptr, in.data(),
+                                          static_cast<SQLSMALLINT>(m_connectionString.size()), nullptr, 0, nullptr,
+                                          SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        QString message = diagnostics(*m_dbc, rc, m_freeTds).text();
+        for (const QString& secret : std::as_const(m_secrets))
+            message.replace(secret, PasswordMask);
+        m_dbc.reset();
+        throw DbError(message);
+    }
+    m_connected = true;
+    m_broken = false;
+    m_manualMode = false;
+    if (!m_sqlServer)
+        return;
+    // The session's rule, before its first request.
+    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    std::vector<SQLWCHAR> text = wide(AbortOnError);
+    const SQLRETURN set =
+        statement ? SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(AbortOnError.size())) : SQL_ERROR;
+    if (!SQL_SUCCEEDED(set) && set != SQL_NO_DATA) {
+        const QString message = statement ? diagnostics(statement, set, m_freeTds).text() : QStringLiteral("No statement handle.");
+        m_broken = true;
+        throw DbError(message);
+    }
+}
+
+void OdbcConnection::close()
+{
+    if (m_connected)
+        SQLDisconnect(m_dbc->get());
+    m_connected = false;
+    m_dbc.reset();
+}
+
+void OdbcConnection::openIfRenewed()
+{
+    if (!m_broken && m_connected)
+        return;
+    close();
+    connect(m_options.renewLoginTimeoutSeconds);
+}
+
+void OdbcConnection::loseConnection()
+{
+    m_broken = true;
+    m_manualMode = false;
+    if (m_inTransaction && !m_beginPending)
+        m_transactionLost = true;
+}
+
+void OdbcConnection::resetFailure()
+{
+    m_lastNatives.clear();
+    m_lastFailureWasDeadlock = false;
+    m_lastFailureWasDuplicateKey = false;
+}
+
+bool OdbcConnection::answerLost(const Diagnostics& d) const
+{
+    // On SQL Server a failure that carries no number of the server's is the
+    // driver's own (a link it gave up, a call it could not make): the
+    // request's answer did not come, whatever SQLSTATE it chose.
+    return d.answerLost || (m_sqlServer && !d.serverAnswered);
+}
+
+bool OdbcConnection::failed(const Diagnostics& d, QString* error)
+{
+    m_lastNatives = d.natives;
     m_lastFailureWasDeadlock = d.deadlock;
+    m_lastFailureWasDuplicateKey = d.duplicateKey;
+    if (answerLost(d)) {
+        loseConnection();
+        if (m_commits)
+            throw ChangeInDoubt(d.text());
+        if (!d.answerLost || d.linkFailed)
+            throw DbError(d.text());
+    }
     setError(error, d.text());
     return false;
 }
 
-bool OdbcConnection::run(Handle& statement, const QString& sql, QString* error)
+bool OdbcConnection::request(const QString& sql, int timeoutSeconds, bool commits, std::vector<ResultSet>* read,
+                             QString* error)
+{
+    resetFailure();
+    if (m_inTransaction && m_transactionLost) {
+        setError(error, TransactionLostText);
+        return false;
+    }
+    // A transaction that has sent nothing yet may start on a fresh connection.
+    openIfRenewed();
+    QString batch = sql;
+    if (m_inTransaction && m_beginPending) {
+        if (m_control == TransactionControl::BatchText)
+            batch = BeginTransaction + CrLf + sql;
+        else if (!enterManualMode(error))
+            return false;
+        m_beginPending = false;
+    }
+    m_commits = commits;
+    return onOwnStatement(
+        [&](Handle& statement) { return sendOn(statement, batch, timeoutSeconds, read, error); });
+}
+
+bool OdbcConnection::onOwnStatement(const std::function<bool(Handle&)>& send)
+{
+    bool ok = false;
+    std::exception_ptr lost;
+    {
+        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+        try {
+            ok = send(statement);
+        } catch (const DbError&) {
+            lost = std::current_exception();
+        }
+    }
+    m_commits = false;
+    // No statement of the lost connection is left: the server hears of its end now.
+    if (m_broken)
+        close();
+    if (lost)
+        std::rethrow_exception(lost);
+    return ok;
+}
+
+bool OdbcConnection::sendOn(Handle& statement, const QString& batch, int timeoutSeconds, std::vector<ResultSet>* read,
+                            QString* error)
 {
     if (!statement)
         return failed(*m_dbc, SQL_ERROR, error);
     // A timeout the driver cannot take (01S02: it keeps another value) does
     // not stop the statement.
     SQLSetStmtAttrW(statement.get(), SQL_ATTR_QUERY_TIMEOUT,
-                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, m_options.statementTimeoutSeconds))), 0);
-    // A transaction begun on SQL Server starts with the first batch it runs.
-    const QString whole = std::exchange(m_beginPending, false) ? BeginTransaction + QStringLiteral("\r\n") + sql : sql;
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(0, timeoutSeconds))), 0);
     // Text goes to SQL Server as Unicode literals, so that no letter is lost
     // to the database's code page on the way.
-    const QString batch = m_sqlServer ? unicodeLiterals(whole) : whole;
-    std::vector<SQLWCHAR> text = wide(batch);
-    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(batch.size()));
+    const QString sent = m_sqlServer ? unicodeLiterals(batch) : batch;
+    std::vector<SQLWCHAR> text = wide(sent);
+    const SQLRETURN rc = SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sent.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
-    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA)
-        return true;
-    return failed(statement, rc, error);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA)
+        return failed(statement, rc, error);
+    return readResults(statement, read, error);
 }
 
 bool OdbcConnection::query(const QString& sql, ResultSet& out, QString* error)
 {
-    m_lastFailureWasDeadlock = false;
-    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    return queryWithin(m_options.statementTimeoutSeconds, sql, out, error);
+}
+
+bool OdbcConnection::queryWithin(int seconds, const QString& sql, ResultSet& out, QString* error)
+{
     // The first result that has columns is the answer. Results before it
     // (row counts of statements ahead of the SELECT in the same batch) are
     // stepped over; results after it still run, and their errors count.
     std::vector<ResultSet> read;
-    if (!run(statement, sql, error) || !readResults(statement, &read, error))
+    if (!request(sql, seconds, false, &read, error))
         return false;
     out = read.empty() ? ResultSet() : std::move(read.front());
     return true;
@@ -382,78 +606,101 @@ bool OdbcConnection::readResult(Handle& statement, SQLSMALLINT columns, ResultSe
     }
 }
 
-namespace {
-
-// The row count of the statement's current result, when the driver knows one.
-void addRowCount(Handle& statement, qint64* changed)
+QString OdbcConnection::stepsBatch(const std::vector<Step>& steps)
 {
-    SQLLEN count = -1;
-    if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
-        *changed += count;
+    QStringList parts;
+    for (const Step& step : steps)
+        parts << (step.kind == Step::Kind::Change ? step.sql + OwnRowCount : step.sql);
+    return parts.join(CrLf);
 }
 
-} // namespace
-
-bool OdbcConnection::drainResults(Handle& statement, QString* error, qint64* changed)
+bool OdbcConnection::stepResults(std::vector<ResultSet>& read, const std::vector<Step>& steps,
+                                 std::vector<StepResult>& out, QString* error)
 {
-    for (;;) {
-        const SQLRETURN rc = SQLMoreResults(statement.get());
-        if (rc == SQL_NO_DATA)
-            return true;
-        if (!SQL_SUCCEEDED(rc))
-            return failed(statement, rc, error);
-        addRowCount(statement, changed);
+    out.clear();
+    // A read that gave no result set (not a SELECT) leaves too few.
+    if (read.size() < steps.size()) {
+        setError(error, QStringLiteral("The request gave %1 results for %2 statements.").arg(read.size()).arg(steps.size()));
+        return false;
     }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        StepResult result;
+        if (steps[i].kind == Step::Kind::Read)
+            result.rows = std::move(read[i]);
+        else
+            result.changed = read[i].rows.empty() ? 0 : read[i].rows.front().value(0).toLongLong();
+        out.push_back(std::move(result));
+    }
+    return true;
 }
 
 bool OdbcConnection::execute(const QString& sql, QString* error)
 {
     m_changedRows = 0;
-    m_lastFailureWasDeadlock = false;
-    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    if (m_sqlServer) {
-        std::vector<ResultSet> read;
-        return runCounted(statement, sql, read, error);
-    }
-    // Other drivers (the SQLite3 driver of the tests) have no @@ROWCOUNT;
-    // there a batch's counts are the statements' own, summed.
-    if (!run(statement, sql, error))
-        return false;
-    qint64 changed = 0;
-    addRowCount(statement, &changed);
-    if (!drainResults(statement, error, &changed))
-        return false;
-    m_changedRows = changed;
-    return true;
-}
-
-bool OdbcConnection::queryThenExecute(const QString& read, ResultSet& out, const QString& change, QString* error)
-{
     if (!m_sqlServer)
-        return DbConnection::queryThenExecute(read, out, change, error);
-    m_changedRows = 0;
-    m_lastFailureWasDeadlock = false;
-    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    std::vector<ResultSet> results;
-    if (!runCounted(statement, read + QStringLiteral("\r\n") + change, results, error))
-        return false;
-    // The read's result, then the count: a read that gave no result set
-    // (not a SELECT) leaves only one.
-    if (results.size() < 2) {
-        m_changedRows = 0;
-        setError(error, QStringLiteral("The read before the change gave no result."));
-        return false;
-    }
-    out = std::move(results.front());
-    return true;
-}
-
-bool OdbcConnection::runCounted(Handle& statement, const QString& batch, std::vector<ResultSet>& read, QString* error)
-{
-    if (!run(statement, batch + OwnRowCount, error) || !readResults(statement, &read, error))
+        return executeCounted(sql, error);
+    // Outside a transaction the change commits by itself.
+    std::vector<ResultSet> read;
+    if (!request(sql + OwnRowCount, m_options.statementTimeoutSeconds, !m_inTransaction, &read, error))
         return false;
     m_changedRows = read.empty() || read.back().rows.empty() ? 0 : read.back().rows.front().value(0).toLongLong();
     return true;
+}
+
+bool OdbcConnection::executeCounted(const QString& sql, QString* error)
+{
+    resetFailure();
+    if (m_inTransaction && m_transactionLost) {
+        setError(error, TransactionLostText);
+        return false;
+    }
+    openIfRenewed();
+    if (m_inTransaction && m_beginPending) {
+        if (!enterManualMode(error))
+            return false;
+        m_beginPending = false;
+    }
+    m_commits = !m_inTransaction;
+    return onOwnStatement([&](Handle& statement) {
+        qint64 changed = 0;
+        const auto addRowCount = [&] {
+            SQLLEN count = -1;
+            if (SQL_SUCCEEDED(SQLRowCount(statement.get(), &count)) && count > 0)
+                changed += count;
+        };
+        std::vector<SQLWCHAR> text = wide(sql);
+        SQLRETURN rc = statement ? SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(sql.size()))
+                                 : SQL_ERROR;
+        bool ok = rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA;
+        if (!ok) {
+            failed(statement ? diagnostics(statement, rc, m_freeTds) : diagnostics(*m_dbc, rc, m_freeTds), error);
+        } else {
+            addRowCount();
+            while ((rc = SQLMoreResults(statement.get())) != SQL_NO_DATA) {
+                if (!SQL_SUCCEEDED(rc)) {
+                    ok = failed(statement, rc, error);
+                    break;
+                }
+                addRowCount();
+            }
+        }
+        if (ok)
+            m_changedRows = changed;
+        return ok;
+    });
+}
+
+bool OdbcConnection::runTogether(const std::vector<Step>& steps, std::vector<StepResult>& out, QString* error)
+{
+    if (!m_sqlServer)
+        return DbConnection::runTogether(steps, out, error);
+    out.clear();
+    // Outside a transaction each change commits by itself.
+    const bool commits = !m_inTransaction
+        && std::any_of(steps.begin(), steps.end(), [](const Step& s) { return s.kind == Step::Kind::Change; });
+    std::vector<ResultSet> read;
+    return request(stepsBatch(steps), m_options.statementTimeoutSeconds, commits, &read, error)
+        && stepResults(read, steps, out, error);
 }
 
 bool OdbcConnection::setAutocommit(bool on, QString* error)
@@ -461,7 +708,19 @@ bool OdbcConnection::setAutocommit(bool on, QString* error)
     const SQLRETURN rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT,
                                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
                                             SQL_IS_UINTEGER);
-    return SQL_SUCCEEDED(rc) || failed(*m_dbc, rc, error);
+    if (SQL_SUCCEEDED(rc))
+        return true;
+    // A request of its own on some drivers (FreeTDS begins or rolls back).
+    const Diagnostics d = diagnostics(*m_dbc, rc, m_freeTds);
+    m_lastFailureWasDeadlock = d.deadlock;
+    if (answerLost(d)) {
+        loseConnection();
+        close();
+        if (!d.answerLost || d.linkFailed)
+            throw DbError(d.text());
+    }
+    setError(error, d.text());
+    return false;
 }
 
 bool OdbcConnection::autocommitIsOn() const
@@ -471,61 +730,238 @@ bool OdbcConnection::autocommitIsOn() const
     return value == SQL_AUTOCOMMIT_ON;
 }
 
+bool OdbcConnection::enterManualMode(QString* error)
+{
+    if (!setAutocommit(false, error))
+        return false;
+    m_manualMode = true;
+    return true;
+}
+
 bool OdbcConnection::begin(QString* error)
 {
-    m_lastFailureWasDeadlock = false;
+    resetFailure();
     if (m_inTransaction) {
         setError(error, nestedTransactionRefused());
         return false;
     }
-    // A driver still in manual-commit mode would take the switch below as
+    // A driver still in manual-commit mode would take the switch to it as
     // done already and begin nothing, or wrap every batch in a transaction
     // of its own that nobody commits.
-    if (!autocommitIsOn() && !settleDriver()) {
+    if (m_connected && !m_broken && !autocommitIsOn() && !settleDriver()) {
         setError(error, QStringLiteral("The ODBC driver could not be brought back to autocommit mode, so no "
                                        "transaction can be begun on this connection."));
         return false;
     }
-    // On SQL Server the transaction is the server's own, begun by batch text
-    // (see endAsText()).
-    if (m_sqlServer) {
-        m_inTransaction = true;
-        m_beginPending = true;
-        return true;
-    }
-    if (!setAutocommit(false, error))
-        return false;
+    // Nothing is sent yet: the transaction begins with its first request
+    // (BEGIN TRANSACTION in front of its first batch, or the driver's
+    // manual-commit mode switched on just before it). A transaction that
+    // never sends anything costs no round trip.
     m_inTransaction = true;
+    m_beginPending = true;
+    m_transactionLost = false;
     return true;
 }
 
-bool OdbcConnection::endTransaction(SQLSMALLINT completion, QString* error)
+void OdbcConnection::endTransaction()
 {
-    m_lastFailureWasDeadlock = false;
-    // Whatever the server answers, this transaction is over: a later begin
-    // must not be refused because of it.
     m_inTransaction = false;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), completion);
-    const bool ended = SQL_SUCCEEDED(rc);
-    if (ended) {
-        rc = SQLSetConnectAttrW(m_dbc->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                                SQL_IS_UINTEGER);
-        if (SQL_SUCCEEDED(rc) && autocommitIsOn())
-            return true;
+    m_beginPending = false;
+    m_transactionLost = false;
+}
+
+bool OdbcConnection::commit(QString* error)
+{
+    resetFailure();
+    // Without an open transaction every change is already committed.
+    if (!m_inTransaction)
+        return true;
+    const bool lost = m_transactionLost;
+    const bool nothingSent = m_beginPending;
+    endTransaction();
+    if (lost) {
+        setError(error, TransactionLostText);
+        return false;
     }
-    const Diagnostics refused = diagnostics(*m_dbc, rc);
-    if (refused.linkLost)
-        throw DbError(refused.text());
+    if (nothingSent)
+        return true;
+    if (m_manualMode)
+        return endWithDriver(SQL_COMMIT, error);
+    std::vector<ResultSet> read;
+    QString refused;
+    if (request(CommitTransaction + OpenTransactions, m_options.statementTimeoutSeconds, true, &read, &refused))
+        return checkNothingLeftOpen(read, error);
+    // Most often the server had ended the transaction by itself (a deadlock
+    // victim, an error in a trigger, XACT_ABORT) and answers 3902: nothing
+    // of the change is stored. A commit refused for any other reason is
+    // rolled back, so that nothing stays open on the server.
+    const bool deadlock = m_lastFailureWasDeadlock;
+    rollBackText();
+    m_lastFailureWasDeadlock = deadlock;
+    setError(error, refused);
+    return false;
+}
+
+bool OdbcConnection::checkNothingLeftOpen(const std::vector<ResultSet>& read, QString* error)
+{
+    const ResultSet* count = read.empty() ? nullptr : &read.back();
+    if (count && !count->rows.empty() && count->rows.front().value(0).toInt() == 0)
+        return true;
+    // Every level of the leftover transaction is rolled back, ours with it.
+    rollBackText();
+    setError(error, LeftoverTransactionText);
+    return false;
+}
+
+bool OdbcConnection::rollback(QString* error)
+{
+    Q_UNUSED(error);
+    resetFailure();
+    if (!m_inTransaction)
+        return true;
+    const bool nothingToEnd = m_transactionLost || m_beginPending;
+    const bool manual = m_manualMode;
+    endTransaction();
+    if (nothingToEnd)
+        return true;
+    if (manual)
+        return endWithDriver(SQL_ROLLBACK, error);
+    rollBackText();
+    return true;
+}
+
+void OdbcConnection::rollBackText()
+{
+    // A rollback that is refused for any reason but "no transaction" (the
+    // server had ended it by itself: 3903), or whose answer does not come,
+    // may leave the transaction open on the server, where a later change's
+    // BEGIN would only nest inside it and its COMMIT store nothing. The
+    // connection is closed instead: the end of the session rolls back
+    // whatever it still held, and the next request opens a new one.
+    QString refused;
+    try {
+        if (request(RollbackTransaction, m_options.statementTimeoutSeconds, false, nullptr, &refused))
+            return;
+    } catch (const DbError&) {
+        return; // the answer was lost: request() has closed the connection
+    }
+    if (!m_lastNatives.contains(NoTransactionToRollBack)) {
+        loseConnection();
+        close();
+    }
+}
+
+bool OdbcConnection::commitWith(const std::vector<Step>& steps, std::vector<StepResult>& out, QString* error)
+{
+    if (!m_sqlServer)
+        return DbConnection::commitWith(steps, out, error);
+    resetFailure();
+    out.clear();
+    if (!m_inTransaction) {
+        setError(error, QStringLiteral("No transaction is open to commit."));
+        return false;
+    }
+    const long changes =
+        std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == Step::Kind::Change; });
+    std::vector<ResultSet> read;
+    if (m_control == TransactionControl::DriverCalls) {
+        // A change of one statement needs no transaction of the driver's:
+        // in autocommit mode it is whole by itself.
+        if (m_beginPending && changes <= 1) {
+            endTransaction();
+            if (!request(stepsBatch(steps) + OpenTransactions, m_options.statementTimeoutSeconds, true, &read, error))
+                return false;
+            if (!stepResults(read, steps, out, error))
+                return false;
+            const ResultSet& count = read.back();
+            if (!count.rows.empty() && count.rows.front().value(0).toInt() == 0)
+                return true;
+            // The statement went into a transaction the driver did not know
+            // of: closing the session rolls it back with everything in it.
+            loseConnection();
+            close();
+            setError(error, LeftoverTransactionText);
+            return false;
+        }
+        if (runTogether(steps, out, error) && commit(error))
+            return true;
+        // The rollback keeps what the failure was (a deadlock victim's save
+        // is tried again as a whole).
+        const bool deadlock = m_lastFailureWasDeadlock;
+        const bool duplicate = m_lastFailureWasDuplicateKey;
+        QString ignored;
+        rollback(&ignored);
+        m_lastFailureWasDeadlock = deadlock;
+        m_lastFailureWasDuplicateKey = duplicate;
+        return false;
+    }
+    // Batch text: the steps, the commit and the count of what is left open,
+    // in one batch whose answer is the whole change's outcome. XACT_ABORT
+    // ends the batch at a failed step, before the commit.
+    const QString batch = AbortOnError + CrLf + stepsBatch(steps) + CrLf + CommitTransaction + OpenTransactions;
+    QString refused;
+    bool sent = false;
+    try {
+        sent = request(batch, m_options.statementTimeoutSeconds, true, &read, &refused);
+    } catch (const ChangeInDoubt&) {
+        endTransaction();
+        throw;
+    }
+    if (sent && stepResults(read, steps, out, &refused)) {
+        endTransaction();
+        return checkNothingLeftOpen(read, error);
+    }
+    const bool deadlock = m_lastFailureWasDeadlock;
+    const bool duplicate = m_lastFailureWasDuplicateKey;
+    QString ignored;
+    rollback(&ignored);
+    m_lastFailureWasDeadlock = deadlock;
+    m_lastFailureWasDuplicateKey = duplicate;
+    setError(error, refused);
+    return false;
+}
+
+bool OdbcConnection::endWithDriver(SQLSMALLINT completion, QString* error)
+{
+    // The transaction is over whatever the server answers (endTransaction()
+    // has run); the driver goes back to autocommit mode.
+    m_manualMode = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), completion);
+    if (SQL_SUCCEEDED(rc)) {
+        QString ignored;
+        try {
+            if (!setAutocommit(true, &ignored) || !autocommitIsOn()) {
+                loseConnection();
+                close();
+            }
+        } catch (const DbError&) {
+            // Done: the next request opens the connection afresh.
+        }
+        return true;
+    }
+    const Diagnostics d = diagnostics(SQL_HANDLE_DBC, m_dbc->get(), rc, m_freeTds);
+    m_lastFailureWasDeadlock = d.deadlock;
+    if (answerLost(d)) {
+        loseConnection();
+        close();
+        if (completion == SQL_COMMIT)
+            throw ChangeInDoubt(d.text());
+        return true; // a rollback's lost answer: the session's end rolls it back
+    }
     // Most often the server had ended the transaction by itself (a deadlock
     // victim, an error in a trigger, XACT_ABORT): it answers a rollback with
     // 3903 and a commit with 3902. A rollback has then done its work once
-    // the connection is settled; a commit that the server did not take has
-    // not, and nothing of the change is stored.
+    // the driver is settled; a commit that the server did not take has not,
+    // and nothing of the change is stored. A rollback refused for any other
+    // reason closes the connection (see rollBackText()).
     const bool settled = settleDriver();
-    if (settled && (ended || completion == SQL_ROLLBACK))
+    if (!settled || (completion == SQL_ROLLBACK && !d.natives.contains(NoTransactionToRollBack))) {
+        loseConnection();
+        close();
+    }
+    if (completion == SQL_ROLLBACK)
         return true;
-    m_lastFailureWasDeadlock = refused.deadlock;
-    setError(error, refused.text());
+    setError(error, d.text());
     return false;
 }
 
@@ -535,99 +971,29 @@ bool OdbcConnection::settleDriver()
     // which a database that ended it by itself leaves wrong: FreeTDS switches
     // autocommit back on by rolling back, and when the server refuses that
     // rollback it stays in manual-commit mode, where its next begin begins
-    // nothing; the SQLite driver goes on thinking a transaction is open. (On
-    // SQL Server the program keeps the driver in autocommit; this settles a
-    // driver found otherwise.) So a transaction is
-    // opened for the driver to end: whatever was still open is rolled back
-    // with it (a BEGIN inside an open transaction may be refused; the
-    // rollback ends the open one all the same).
-    {
-        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+    // nothing; the SQLite driver goes on thinking a transaction is open. So a
+    // transaction is opened for the driver to end: whatever was still open is
+    // rolled back with it (a BEGIN inside an open transaction may be refused;
+    // the rollback ends the open one all the same).
+    try {
         QString ignored;
-        run(statement, BeginTransaction, &ignored);
+        Handle statement(SQL_HANDLE_STMT, m_dbc->get());
+        if (statement) {
+            std::vector<SQLWCHAR> text = wide(BeginTransaction);
+            SQLExecDirectW(statement.get(), text.data(), static_cast<SQLINTEGER>(BeginTransaction.size()));
+        }
+        const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
+        if (!SQL_SUCCEEDED(rc) && answerLost(diagnostics(SQL_HANDLE_DBC, m_dbc->get(), rc, m_freeTds)))
+            return false;
+        m_manualMode = false;
+        setAutocommit(true, &ignored);
+    } catch (const DbError&) {
+        return false;
     }
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc->get(), SQL_ROLLBACK);
-    if (!SQL_SUCCEEDED(rc)) {
-        const Diagnostics d = diagnostics(*m_dbc, rc);
-        if (d.linkLost)
-            throw DbError(d.text());
-    }
-    QString ignored;
-    setAutocommit(true, &ignored);
-    return autocommitIsOn();
-}
-
-bool OdbcConnection::commit(QString* error)
-{
-    // Without an open transaction every change is already committed. A
-    // commit that fails is rolled back before it returns.
-    if (!m_inTransaction)
-        return true;
-    return m_sqlServer ? endAsText(CommitTransaction, true, error) : endTransaction(SQL_COMMIT, error);
-}
-
-bool OdbcConnection::rollback(QString* error)
-{
-    if (!m_inTransaction)
-        return true;
-    return m_sqlServer ? endAsText(RollbackTransaction, false, error) : endTransaction(SQL_ROLLBACK, error);
-}
-
-// On SQL Server a transaction is the server's own, begun and ended by batch
-// text while the driver stays in autocommit: BEGIN TRANSACTION travels with
-// the transaction's first batch and COMMIT is one batch, where the driver's
-// manual-commit mode costs a request to begin, one to commit and one to
-// switch autocommit back on. On a slow link each saved request is a
-// round trip of every change the floor makes.
-bool OdbcConnection::endAsText(const QString& sql, bool commit, QString* error)
-{
-    m_lastFailureWasDeadlock = false;
-    // Whatever the server answers, this transaction is over: a later begin
-    // must not be refused because of it.
-    m_inTransaction = false;
-    if (std::exchange(m_beginPending, false))
-        return true; // no batch ran: the server never saw the transaction
-    QString refused;
-    if (runBatch(sql, &refused))
-        return true;
-    // Most often the server had ended the transaction by itself (a deadlock
-    // victim, an error in a trigger, XACT_ABORT) and answers 3902 or 3903: a
-    // rollback has then done its work; a commit has not, and nothing of the
-    // change is stored. A commit refused for any other reason (a timeout)
-    // is rolled back, so that nothing stays open on the server.
-    if (!commit)
-        return true;
-    const bool deadlock = m_lastFailureWasDeadlock;
-    QString ignored;
-    runBatch(RollbackTransaction, &ignored);
-    m_lastFailureWasDeadlock = deadlock;
-    setError(error, refused);
-    return false;
-}
-
-bool OdbcConnection::runBatch(const QString& sql, QString* error)
-{
-    Handle statement(SQL_HANDLE_STMT, m_dbc->get());
-    return run(statement, sql, error) && readResults(statement, nullptr, error);
-}
-
-// FreeTDS up to 1.3 ends a braced value at the first "};" and does not read
-// "}}" as '}', so a value holding '}' could end early and the rest would be
-// taken as further attributes. Such a value is refused for that driver.
-void checkFreeTdsValue(const QString& value, const QString& what)
-{
-    if (value.contains(QLatin1Char('}')))
-        throw DbError(QStringLiteral("The %1 contains '}', which the FreeTDS driver cannot take in a connection "
-                                     "string. Use a SQL Server ODBC driver or change the %1.")
-                          .arg(what));
+    return m_connected && autocommitIsOn();
 }
 
 } // namespace
-
-QStringList sqlServerDriverPreference()
-{
-    return {Driver18, Driver17, FreeTdsDriver, QStringLiteral("SQL Server")};
-}
 
 QStringList installedOdbcDrivers()
 {
@@ -647,110 +1013,6 @@ QStringList installedOdbcDrivers()
         direction = SQL_FETCH_NEXT;
     }
     return drivers;
-}
-
-bool isSqlServerDriver(const QString& driver)
-{
-    return sqlServerDriverPreference().contains(driver, Qt::CaseInsensitive);
-}
-
-QString chooseSqlServerDriver(const QStringList& installed)
-{
-    for (const QString& d : sqlServerDriverPreference())
-        if (installed.contains(d))
-            return d;
-    return {};
-}
-
-FreeTdsAddress freeTdsAddress(const QString& serverSetting)
-{
-    static const QRegularExpression hostAndPort(QStringLiteral(R"(^(.*\S)\s*,\s*(\d+)\s*$)"));
-    const QRegularExpressionMatch m = hostAndPort.match(serverSetting);
-    if (m.hasMatch())
-        return {m.captured(1), m.captured(2)};
-    if (serverSetting.contains(QLatin1Char('\\')))
-        return {serverSetting, {}};
-    return {serverSetting, SqlServerPort};
-}
-
-namespace {
-
-// The encryption level as each driver names it ("" : the driver has none).
-// FreeTDS's "Encryption": "request" encrypts the login wherever the server
-// can, so that the password never travels merely scrambled to such a server,
-// and a server that offers none (an old one, the tests' stand-in) is still
-// reached; "strict" is FreeTDS 1.5's, and 1.3 refuses to connect rather than
-// run with less than was asked for. The Microsoft drivers' "Encrypt": Driver
-// 18 encrypts and checks the certificate unless told otherwise, which an
-// on-premises server with a self-signed certificate fails, so Optional is
-// given to connect as the older drivers did; Driver 17 knows only yes and
-// no, and nothing as strict as Driver 18's.
-struct EncryptionNames {
-    QString freeTds, driver18, driver17;
-};
-
-EncryptionNames encryptionNames(Encryption e)
-{
-    switch (e) {
-    case Encryption::Mandatory:
-        return {QStringLiteral("require"), QStringLiteral("Mandatory"), QStringLiteral("Yes")};
-    case Encryption::Strict:
-        return {QStringLiteral("strict"), QStringLiteral("Strict"), QString()};
-    case Encryption::Optional:
-        break;
-    }
-    return {QStringLiteral("request"), QStringLiteral("Optional"), QStringLiteral("No")};
-}
-
-QString microsoftEncrypt(const QString& driver, Encryption e)
-{
-    const EncryptionNames names = encryptionNames(e);
-    const QString name = driver == Driver18 ? names.driver18 : names.driver17;
-    if (name.isEmpty())
-        throw DbError(QStringLiteral("encrypt=strict in knitfloor.ini needs \"%1\"; \"%2\" cannot encrypt so. "
-                                     "Install \"%1\" or set encrypt=mandatory.")
-                          .arg(Driver18, driver));
-    return name;
-}
-
-} // namespace
-
-QString sqlServerConnectionString(const QString& driver, const QString& server, const QString& database,
-                                  const QString& user, const QString& password, const OdbcOptions& options)
-{
-    // DRIVER comes first: the driver manager goes by whichever of DRIVER and
-    // DSN it meets first.
-    QStringList parts{QStringLiteral("DRIVER=") + odbcBraced(driver)};
-    if (driver == FreeTdsDriver) {
-        checkFreeTdsValue(server, QStringLiteral("server name"));
-        checkFreeTdsValue(database, QStringLiteral("database name"));
-        checkFreeTdsValue(user, QStringLiteral("user ID"));
-        checkFreeTdsValue(password, QStringLiteral("password"));
-        const FreeTdsAddress address = freeTdsAddress(server);
-        parts << QStringLiteral("SERVER=") + odbcBraced(address.server);
-        if (!address.port.isEmpty())
-            parts << QStringLiteral("Port=") + odbcBraced(address.port);
-        parts << QStringLiteral("TDS_Version=") + odbcBraced(FreeTdsProtocol)
-              << QStringLiteral("ClientCharset=") + odbcBraced(QStringLiteral("UTF-8"))
-              << QStringLiteral("Encryption=") + odbcBraced(encryptionNames(options.encryption).freeTds);
-        // FreeTDS takes SQL_ATTR_CONNECTION_TIMEOUT for the login alone; its
-        // "Timeout" limits every request, begin, commit and rollback included,
-        // so a commit on a link gone silent fails within the limit. (It reads
-        // no value for "no limit", so none is given then.)
-        if (options.statementTimeoutSeconds > 0)
-            parts << QStringLiteral("Timeout=") + odbcBraced(QString::number(options.statementTimeoutSeconds));
-    } else {
-        parts << QStringLiteral("SERVER=") + odbcBraced(server);
-        if (driver == Driver18 || driver == Driver17)
-            parts << QStringLiteral("Encrypt=") + odbcBraced(microsoftEncrypt(driver, options.encryption))
-                  << QStringLiteral("TrustServerCertificate=")
-                         + odbcBraced(options.trustServerCertificate ? QStringLiteral("Yes") : QStringLiteral("No"));
-    }
-    parts << QStringLiteral("DATABASE=") + odbcBraced(database) << QStringLiteral("UID=") + odbcBraced(user)
-          << QStringLiteral("PWD=") + odbcBraced(password);
-    // Every attribute ends in ';': FreeTDS up to 1.3 keeps the closing brace
-    // of a last attribute that has none.
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
 std::shared_ptr<DbConnection> openOdbc(const QString& connectionString, OdbcOptions options)

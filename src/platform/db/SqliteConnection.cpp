@@ -118,6 +118,7 @@ QString SqliteConnection::lastError() const { return QString::fromUtf8(sqlite3_e
 
 bool SqliteConnection::query(const QString& sql, ResultSet& out, QString* error)
 {
+    m_lastFailureWasDuplicateKey = false;
     ResultSet result;
     if (!run(sql, &result, error))
         return false;
@@ -127,6 +128,7 @@ bool SqliteConnection::query(const QString& sql, ResultSet& out, QString* error)
 
 bool SqliteConnection::execute(const QString& sql, QString* error)
 {
+    m_lastFailureWasDuplicateKey = false;
     const bool ok = run(sql, nullptr, error);
     m_changedRows = ok ? m_changesOfRun : 0;
     return ok;
@@ -300,8 +302,11 @@ bool SqliteConnection::step(sqlite3_stmt* statement, ResultSet* out, QString* er
         result.rows.push_back(std::move(row));
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok)
+    if (!ok) {
         *error = lastError();
+        const int code = sqlite3_extended_errcode(m_db.get());
+        m_lastFailureWasDuplicateKey = code == SQLITE_CONSTRAINT_PRIMARYKEY || code == SQLITE_CONSTRAINT_UNIQUE;
+    }
     else if (changesRows(statement))
         m_changesOfRun += sqlite3_changes64(m_db.get());
     else if (out && columns < 0)

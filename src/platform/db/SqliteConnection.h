@@ -50,6 +50,7 @@ public:
     bool begin(QString* error) override;
     bool commit(QString* error) override;
     bool rollback(QString* error) override;
+    bool lastFailureWasDuplicateKey() const override { return m_lastFailureWasDuplicateKey; }
     QString description() const override;
 
     // For a server that runs statements on this store one by one (the SQL
@@ -92,6 +93,7 @@ private:
     qint64 m_changesOfRun = 0; // rows changed by the statements of the text being run
     qint64 m_changedRows = 0;  // of the last execute()
     bool m_transactionUsed = false; // a statement ran in the open transaction
+    bool m_lastFailureWasDuplicateKey = false; // of the last query() or execute()
 };
 
 } // namespace knit::db

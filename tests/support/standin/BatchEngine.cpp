@@ -157,10 +157,14 @@ TokenWriter BatchEngine::cancel()
 {
     TokenWriter out;
     if (m_batch.running) {
-        // The parked statement is given up; what ran before it stays.
+        // The parked statement is given up; what ran before it stays, unless
+        // XACT_ABORT is on: then SQL Server rolls the transaction back, so a
+        // client's timeout never leaves it open.
         m_locks.cancel();
         out = std::move(m_batch.out);
         m_batch = Batch();
+        if (m_state.xactAbort && m_state.tranCount > 0)
+            rollbackTransaction(out);
     }
     return out;
 }
