@@ -7,6 +7,8 @@
 #include "journal/FileJournal.h"
 #include "platform/DeviceSettings.h"
 #include "platform/VbColor.h"
+#include "platform/widgets/TouchLabel.h"
+#include "production/RollRegistration.h"
 #include "production/WeightCheck.h"
 #include "records/LabelRecord.h"
 #include "support/JournalLines.h"
@@ -205,6 +207,46 @@ TEST_F(RollRegistrationTest, RollIsStoredCommittedThenLabelledAndTheScreenGoesHo
     save();
     EXPECT_EQ(producedWeight(QStringLiteral("L-11")), QStringLiteral("32.4"));
     EXPECT_EQ(printer->printed().size(), 2u);
+}
+
+// The save holds the window's thread until the server answers: from the touch
+// until that answer the screen says that the roll is being saved, and no
+// outcome leaves the notice behind.
+TEST_F(RollRegistrationTest, SavingIsShownFromTheTouchUntilTheAnswer)
+{
+    using Lost = storetest::FailingConnection::LostCommit;
+    struct Case {
+        const char* name;
+        bool refused;
+        Lost lost;
+    };
+    const Case cases[] = {
+        {"stored", false, Lost::None},
+        {"refused", true, Lost::None},
+        {"answer lost", false, Lost::AfterIt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        knit::ui::TouchLabel* saving = nullptr;
+        for (knit::ui::TouchLabel* label : frm->findChildren<knit::ui::TouchLabel*>())
+            if (label->caption() == knit::RollRegistration::savingCaption())
+                saving = label;
+        ASSERT_NE(saving, nullptr);
+        readyToSave();
+        connection->failCommits(c.refused);
+        connection->loseCommitAnswers(c.lost);
+        bool shownWhileCommitting = false;
+        connection->duringCommit = [&] { shownWhileCommitting = !saving->isHidden(); };
+
+        save();
+
+        EXPECT_TRUE(shownWhileCommitting);
+        EXPECT_TRUE(saving->isHidden());
+        connection->duringCommit = nullptr;
+        connection->failCommits(false);
+        connection->loseCommitAnswers(Lost::None);
+        messages.clear();
+    }
 }
 
 TEST_F(RollRegistrationTest, LabelThatDoesNotComeOutIsShownWithTheRollNumber)

@@ -6,6 +6,7 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,8 @@ public:
     bool commitWith(const std::vector<knit::db::Step>& steps, std::vector<knit::db::StepResult>& out,
                     QString* error) override
     {
+        if (duringCommit)
+            duringCommit();
         if (playsFailure(steps) || m_failCommit || m_lostCommit != LostCommit::None)
             return DbConnection::commitWith(steps, out, error);
         record(steps);
@@ -67,6 +70,8 @@ public:
     bool begin(QString* error) override { return m_inner->begin(error); }
     bool commit(QString* error) override
     {
+        if (duringCommit)
+            duringCommit();
         if (m_failCommit) {
             *error = QStringLiteral("connection lost during commit");
             return false;
@@ -91,6 +96,9 @@ public:
     bool lastFailureWasDuplicateKey() const override { return m_inner->lastFailureWasDuplicateKey(); }
     QString description() const override { return m_inner->description(); }
 
+    // Called as a commit is asked for (alone or with the change's last steps),
+    // before it goes: what the screen shows while the answer is awaited.
+    std::function<void()> duringCommit;
     int queries = 0;               // queries asked, failed ones included
     std::vector<QString> executed; // changes asked, in order
 
