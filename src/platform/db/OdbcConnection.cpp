@@ -278,6 +278,7 @@ private:
     bool settleDriver();
     // Ends the transaction's bookkeeping: it is over, whatever the server says.
     void endTransaction();
+    void rollBackKeepingTheFailure();
 
     QString m_connectionString;
     QStringList m_secrets;
@@ -885,14 +886,7 @@ bool OdbcConnection::commitWith(const std::vector<Step>& steps, std::vector<Step
         }
         if (runTogether(steps, out, error) && commit(error))
             return true;
-        // The rollback keeps what the failure was (a deadlock victim's save
-        // is tried again as a whole).
-        const bool deadlock = m_lastFailureWasDeadlock;
-        const bool duplicate = m_lastFailureWasDuplicateKey;
-        QString ignored;
-        rollback(&ignored);
-        m_lastFailureWasDeadlock = deadlock;
-        m_lastFailureWasDuplicateKey = duplicate;
+        rollBackKeepingTheFailure();
         return false;
     }
     // Batch text: the steps, the commit and the count of what is left open,
@@ -911,14 +905,22 @@ bool OdbcConnection::commitWith(const std::vector<Step>& steps, std::vector<Step
         endTransaction();
         return checkNothingLeftOpen(read, error);
     }
+    rollBackKeepingTheFailure();
+    setError(error, refused);
+    return false;
+}
+
+// The rollback after a refused change keeps what the refusal was: a deadlock
+// victim's or a taken number's save is tried again as a whole, and the
+// rollback's own answer must not hide that.
+void OdbcConnection::rollBackKeepingTheFailure()
+{
     const bool deadlock = m_lastFailureWasDeadlock;
     const bool duplicate = m_lastFailureWasDuplicateKey;
     QString ignored;
     rollback(&ignored);
     m_lastFailureWasDeadlock = deadlock;
     m_lastFailureWasDuplicateKey = duplicate;
-    setError(error, refused);
-    return false;
 }
 
 bool OdbcConnection::endWithDriver(SQLSMALLINT completion, QString* error)
