@@ -192,12 +192,7 @@ bool BatchEngine::commitTransaction(TokenWriter& out, QString* error)
         return false;
     }
     m_state.storeTransaction = false;
-    m_state.tranCount = 0;
-    m_state.transactionName.clear();
-    m_state.savepoints.clear();
-    m_locks.releaseTransactionLocks();
-    out.envChangeBytes(EnvCommitTransaction, {}, descriptorBytes(m_state.descriptor));
-    m_state.descriptor = 0;
+    endTransaction(out, EnvCommitTransaction);
     return true;
 }
 
@@ -206,11 +201,18 @@ void BatchEngine::rollbackTransaction(TokenWriter& out)
     if (m_state.storeTransaction)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_state.storeTransaction = false;
+    endTransaction(out, EnvRollbackTransaction);
+}
+
+// What a commit and a rollback both end: the session's count, name,
+// savepoints and transaction locks, and the descriptor the client is told of.
+void BatchEngine::endTransaction(TokenWriter& out, EnvChange type)
+{
     m_state.tranCount = 0;
     m_state.transactionName.clear();
     m_state.savepoints.clear();
     m_locks.releaseTransactionLocks();
-    out.envChangeBytes(EnvRollbackTransaction, {}, descriptorBytes(m_state.descriptor));
+    out.envChangeBytes(type, {}, descriptorBytes(m_state.descriptor));
     m_state.descriptor = 0;
 }
 

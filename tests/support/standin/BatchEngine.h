@@ -139,6 +139,7 @@ private:
     void beginTransaction(TokenWriter& out);
     bool commitTransaction(TokenWriter& out, QString* error);
     void rollbackTransaction(TokenWriter& out);
+    void endTransaction(TokenWriter& out, EnvChange type);
     // The text with @@ROWCOUNT, @@TRANCOUNT, @@SPID and declared variables
     // replaced by their values; false (the name in *undeclared) for an
     // undeclared variable.
