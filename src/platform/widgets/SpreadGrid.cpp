@@ -61,7 +61,7 @@ SpreadGrid::SpreadGrid(QWidget* parent) : QTableWidget(parent)
     m_font.points = 12;
     setFont(m_font.applyTo(font()));
     setItemDelegate(new CellFace(this));
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeaderFonts(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical) { fitHeaderFont(logical); });
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit cellTouched(row + 1, col + 1); });
 }
 
@@ -157,31 +157,38 @@ void SpreadGrid::setHeaderText(int col, const QString& text)
     if (col < 1 || col > columnCount())
         return;
     setHorizontalHeaderItem(col - 1, new QTableWidgetItem(text));
-    fitHeaderFonts();
+    fitHeaderFont(col - 1);
 }
 
+// Every column's header: the grid's font or its size changed.
 void SpreadGrid::fitHeaderFonts()
 {
+    for (int c = 0; c < columnCount(); ++c)
+        fitHeaderFont(c);
+}
+
+// One column's header (0-based), when its text or its width changed.
+void SpreadGrid::fitHeaderFont(int c)
+{
+    QTableWidgetItem* item = horizontalHeaderItem(c);
+    if (!item)
+        return;
     const QHeaderView* header = horizontalHeader();
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    for (int c = 0; c < columnCount(); ++c) {
-        QTableWidgetItem* item = horizontalHeaderItem(c);
-        if (!item)
-            continue;
-        const QString text = item->text();
-        QFont font = captionFont(header->font(), text);
-        double widest = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
-        const double room = header->sectionSize(c) - 2 * margin;
-        if (widest > room && room > 0 && font.pixelSize() > 0)
-            font.setPixelSize(std::max(int(std::ceil(font.pixelSize() * ShrinkLimit)),
-                                       int(std::floor(font.pixelSize() * room / widest))));
-        if (font != header->font())
-            item->setFont(font);
-        else if (item->data(Qt::FontRole).isValid())
-            item->setData(Qt::FontRole, QVariant());
-    }
+    const QString text = item->text();
+    QFont font = captionFont(header->font(), text);
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const double room = header->sectionSize(c) - 2 * margin;
+    if (widest > room && room > 0 && font.pixelSize() > 0)
+        font.setPixelSize(std::max(int(std::ceil(font.pixelSize() * ShrinkLimit)),
+                                   int(std::floor(font.pixelSize() * room / widest))));
+    if (font != header->font())
+        item->setFont(font);
+    else if (item->data(Qt::FontRole).isValid())
+        item->setData(Qt::FontRole, QVariant());
 }
 
 QString SpreadGrid::headerText(int col) const
@@ -263,8 +270,8 @@ void SpreadGrid::setColWidthTwips(int col, int twips)
     if (col < 1 || col > columnCount())
         return;
     m_widthTwips[static_cast<size_t>(col - 1)] = twips;
+    // A changed width refits its header through sectionResized.
     setColumnWidth(col - 1, static_cast<int>(std::lround(twips * m_font.pixelsPerTwip)));
-    fitHeaderFonts();
 }
 
 int SpreadGrid::colWidthTwips(int col) const

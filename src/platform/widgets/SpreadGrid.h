@@ -76,6 +76,7 @@ private:
     // widest line is wider than its column (a Vietnamese second line), never
     // below ShrinkLimit of the header's size.
     void fitHeaderFonts();
+    void fitHeaderFont(int column);
     static constexpr double ShrinkLimit = 0.75;
     void applyRowHeight();
     void refill();
