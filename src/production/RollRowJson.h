@@ -2,6 +2,7 @@
 
 #include "production/RollInsert.h"
 #include "production/UsualWeight.h"
+#include "records/RollCorrection.h"
 
 #include <QJsonObject>
 
@@ -40,11 +41,7 @@ inline RollRow rollRowFromJson(const QJsonObject& o)
     r.revolutionCount = text("THIS_COUNT");
     r.storedWeight = text("WEIGHT");
     r.measuredWeight = text("REAL_KG");
-    const QString room = text("IPT_CODE");
-    r.inspectionRoom = room.size() == 2 && room[0] == QLatin1Char('0') && room[1] >= QLatin1Char('1')
-            && room[1] <= QLatin1Char('4')
-        ? room[1].digitValue()
-        : 4;
+    r.inspectionRoom = inputTypeForCode(text("IPT_CODE"));
     r.workerCode = text("MANAGER");
     r.passCompany = text("PASS_COM");
     return r;
