@@ -200,6 +200,36 @@ TEST_P(LinkFaults, CutBeforeTheInsertIsNotSaved)
     EXPECT_EQ(roll(NextRoll), (QStringList{"L-11", "12.4", "12.31"}));
 }
 
+// With the driver's transaction calls the insert goes in a request of its
+// own, ahead of the commit: a link cut there takes the transaction with it.
+// The roll is not saved, and the journal says so at once, so that no later
+// lookup tells the operator again about a number the next roll takes.
+TEST_P(LinkFaults, CutDuringAnInsertOfItsOwnIsNotSavedAndSettledAtOnce)
+{
+    if (batchText())
+        GTEST_SKIP() << "as batch text the insert travels with its commit";
+    readyToSave();
+    proxy.arm({.kind = LinkFault::Kind::Cut, .request = sqlText("INSERT INTO MK_DAYMAKE")});
+
+    save();
+
+    EXPECT_TRUE(proxy.struck());
+    EXPECT_EQ(messages.shown(), std::vector<Message>{knit::RollRegistration::notSavedMessage()})
+        << ::testing::PrintToString(messages.shown());
+    EXPECT_TRUE(roll(NextRoll).isEmpty());
+    EXPECT_EQ(events(), (QStringList{knit::JournalEntry::ChangeCommitting, knit::JournalEntry::ChangeNotStored}));
+
+    tick();
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    readyToSave();
+    save();
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    EXPECT_EQ(roll(NextRoll), (QStringList{"L-11", "12.4", "12.31"}));
+    tick();
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    EXPECT_TRUE(quits.empty());
+}
+
 // The commit is lost on its way: the server never sees it, but the terminal
 // cannot know that. The roll is in doubt (never "not saved", never offered
 // for a second save); once the server answers again it is looked up, found

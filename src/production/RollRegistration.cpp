@@ -20,6 +20,7 @@
 #include "terminal/shell/ShellView.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace knit {
@@ -228,7 +229,21 @@ RollRegistration::Outcome RollRegistration::saveAttempts(RollRow& row, const Ord
         const QString change = m_recorder.committing(registered);
         // The insert and the commit in one request: the save's outcome is
         // one answer, stored or refused as a whole, or in doubt.
-        if (transaction.commitWith(rollInsertStatement(row))) {
+        bool committed = false;
+        try {
+            committed = transaction.commitWith(rollInsertStatement(row));
+        } catch (const db::ChangeInDoubt&) {
+            throw; // stays committing in the journal, to be looked up
+        } catch (const db::DbError& e) {
+            // The link went before the commit was sent (a driver that sends
+            // the insert in a request of its own): the transaction went with
+            // it. The journal must say so now, or the roll would be looked up
+            // later and the operator, who was told it was not saved, told
+            // again about a number that the next roll may have taken.
+            m_recorder.notStored(change, registered, e.message());
+            throw;
+        }
+        if (committed) {
             m_recorder.stored(change, registered);
             return {Outcome::Kind::Stored, {}};
         }
@@ -291,10 +306,13 @@ void RollRegistration::BTNSAVE_Click()
         const QString stored = sbCalcWeight(*w, order.customerCode()).text();
         RollRow row = rollRow(order, day, lot, stored, measured);
 
-        showSaving(true);
-        const Outcome outcome =
-            storeRoll(row, order, rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption()), warning);
-        showSaving(false);
+        Outcome outcome;
+        {
+            showSaving(true);
+            // Hidden again whatever ends the save, an error that escapes it included.
+            const auto hideSaving = qScopeGuard([this] { showSaving(false); });
+            outcome = storeRoll(row, order, rollNumberPrefix(order.machineName(), m_shell.LBLDATE->caption()), warning);
+        }
         if (outcome.kind == Outcome::Kind::NotSaved) {
             m_messages.show(notSavedMessage());
             showHome();

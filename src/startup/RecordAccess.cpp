@@ -248,7 +248,23 @@ void RecordAccess::CommitTransWith(const StatementBatch& batch)
     const std::vector<db::Step> steps = batch.steps();
     std::vector<db::StepResult> results;
     QString error;
-    if (!connection().commitWith(steps, results, &error)) {
+    bool committed = false;
+    try {
+        committed = connection().commitWith(steps, results, &error);
+    } catch (const db::DbError&) {
+        // The link went with one of the steps, before the commit was sent
+        // (a change in doubt has ended its transaction already): the
+        // connection ends the transaction that went with the link, so that
+        // its next request opens the connection afresh instead of refusing
+        // every statement as part of a transaction that is gone.
+        QString ignored;
+        try {
+            connection().rollback(&ignored);
+        } catch (const db::DbError&) {
+        }
+        throw;
+    }
+    if (!committed) {
         noteFailure(error);
         QString ignored;
         connection().rollback(&ignored);
