@@ -295,6 +295,31 @@ TEST_P(LinkFaults, CommitAnswerLostIsInDoubtThenFoundStoredAndLabelled)
     EXPECT_EQ(lines[2].value("event").toString(), knit::JournalEntry::LabelPrinted);
 }
 
+// The lookup of a roll in doubt is itself cut off: the roll stays in doubt
+// and is looked up again at the next tick the server answers, not left until
+// the next start while the machine's next roll may take its number.
+TEST_P(LinkFaults, ALookupCutOffIsTriedAgainAtTheNextTick)
+{
+    readyToSave();
+    proxy.arm({.kind = LinkFault::Kind::Cut, .request = commitRequest(), .atAnswer = true});
+    save();
+    ASSERT_EQ(messages.shown(), std::vector<Message>{knit::rollInDoubtMessage(NextRoll)})
+        << ::testing::PrintToString(messages.shown());
+
+    proxy.arm({.kind = LinkFault::Kind::Cut, .request = sqlText("SELECT JOB_DATE, MACH_CODE, ORD_SERL")});
+    tick();
+    EXPECT_TRUE(proxy.struck());
+    EXPECT_EQ(events(), QStringList{knit::JournalEntry::ChangeCommitting});
+
+    tick();
+    tick();
+    EXPECT_EQ(events(), (QStringList{knit::JournalEntry::ChangeCommitting, knit::JournalEntry::RollRegistered,
+                                     knit::JournalEntry::LabelPrinted}));
+    ASSERT_EQ(printer->printed().size(), 1u);
+    EXPECT_EQ(printer->printed()[0][static_cast<int>(knit::LabelLine::RollNumber)], NextRoll);
+    EXPECT_TRUE(quits.empty());
+}
+
 // The same lost answer, and the program ends before the link is back (the
 // operator switched the terminal off): the next start finds the roll in doubt
 // in the journal, looks it up once the server answers and offers its label.

@@ -8,6 +8,7 @@
 #include "platform/DeviceSettings.h"
 #include "platform/VbColor.h"
 #include "platform/widgets/TouchLabel.h"
+#include "production/ChangeSettlement.h"
 #include "production/RollRegistration.h"
 #include "production/WeightCheck.h"
 #include "records/LabelRecord.h"
@@ -624,4 +625,33 @@ TEST_F(FarWeightTest, FailedReadOfTheUsualWeightNeverBlocksTheSave)
     EXPECT_EQ(storedRoll(QStringLiteral("A01-26030201")).value(9), QStringLiteral("5"));
     EXPECT_TRUE(home());
     EXPECT_EQ(registrations().size(), 1u);
+}
+
+// A roll in doubt whose lookup the store refuses (a read that fails without
+// the link going) stays in doubt and is looked up again at the next tick, not
+// left until the next start while the machine's next roll may take its number.
+TEST_F(RollRegistrationTest, ARollInDoubtWhoseLookupIsRefusedIsLookedUpAgain)
+{
+    using Lost = storetest::FailingConnection::LostCommit;
+    frm->setJournal(std::make_shared<knit::FileJournal>(dir.filePath(QStringLiteral("journal")), [](const QString&) {}));
+    const QString roll = QStringLiteral("A01-26030201");
+    readyToSave();
+    connection->loseCommitAnswers(Lost::AfterIt);
+    save();
+    connection->loseCommitAnswers(Lost::None);
+    ASSERT_EQ(messages.shown(), std::vector<Message>{knit::rollInDoubtMessage(roll)});
+
+    const auto tick = [&] {
+        messages.clear();
+        ticks.tick();
+        QCoreApplication::processEvents();
+    };
+    connection->failQueriesWith(QStringLiteral("SELECT JOB_DATE, MACH_CODE, ORD_SERL"));
+    tick();
+    EXPECT_TRUE(messages.shown().empty()) << ::testing::PrintToString(messages.shown());
+    connection->failQueriesWith(QString());
+    tick();
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown()[0], knit::rollSettledStoredMessage(roll));
+    EXPECT_TRUE(quits.empty());
 }

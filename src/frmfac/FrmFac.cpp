@@ -214,7 +214,11 @@ void FrmFac::settleChangesInDoubt()
         for (const ChangeInDoubt& change : changes) {
             const std::optional<Settlement> settled = settleChange(m_db, change, journalStamp({}, {}).serverTime);
             if (!settled) {
-                m_unsettled.insert(change.change);
+                // A lookup that could not be read is tried again at the next
+                // tick the server answers; a kind this program cannot look up
+                // is left for the journal's reader.
+                if (!settlesKind(change.kind))
+                    m_unsettled.insert(change.change);
                 continue;
             }
             m_journal->append(settled->line);

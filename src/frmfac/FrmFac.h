@@ -189,7 +189,7 @@ private:
     ChangeRecorder m_recorder;
     bool m_printing = false; // the label window is up
     bool m_settling = false; // changes in doubt are being looked up
-    QSet<QString> m_unsettled; // changes whose lookup failed in this run: tried again at the next start
+    QSet<QString> m_unsettled; // changes of a kind this program cannot look up
     std::function<const ShiftListRow*(int)> m_listedRolls = [](int) -> const ShiftListRow* { return nullptr; };
 
     bool m_deactivatedByBox = false;

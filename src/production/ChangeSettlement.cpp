@@ -192,6 +192,12 @@ std::optional<RollLookup> lookUpRoll(RecordAccess& db, const RollRow& row)
     return lookup;
 }
 
+bool settlesKind(const QString& kind)
+{
+    return kind == JournalEntry::RollRegistered || kind == JournalEntry::RollCorrected
+        || kind == JournalEntry::RollDeleted || kind == JournalEntry::OrderClosed;
+}
+
 std::optional<Settlement> settleChange(RecordAccess& db, const ChangeInDoubt& change, const QDateTime& now)
 {
     if (change.kind == JournalEntry::RollRegistered)

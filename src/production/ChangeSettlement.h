@@ -65,5 +65,8 @@ struct Settlement {
 // could not be read now or the change is of a kind this program does not
 // make (it stays in doubt).
 std::optional<Settlement> settleChange(RecordAccess& db, const ChangeInDoubt& change, const QDateTime& now);
+// Whether settleChange knows how to look a change of this kind up; a change it
+// cannot read now is tried again, one of another kind never.
+bool settlesKind(const QString& kind);
 
 } // namespace knit
